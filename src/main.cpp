@@ -1,0 +1,51 @@
+// rekurencja: asks for x and prints x_x-1 x-1_x-2 ... 1_0,
+// one pair per call of a function that calls itself.
+#include <climits>
+#include <iostream>
+#include <string_view>
+
+#include "host.h"
+
+using namespace std::literals;
+
+static void rekurencja(int n)
+{
+	if (n <= 0)
+		return;
+	// As string_views the texts hand back the stream their call returns:
+	// a level keeps only n, and its frame stays at the 16-byte minimum.
+	std::cout << n << "_"sv << n - 1 << " "sv;
+	rekurencja(n - 1);
+}
+
+int main()
+{
+	// cin stays tied to cout: both prompt lines show before the read.
+	std::ios::sync_with_stdio(false);
+	std::cout << "Podaj od jakiej liczby x chcesz drukowac funkcje\n";
+	std::cout << "x_x-1 x-1_x-2 ...\n";
+
+	int x = 0;
+	if (!(std::cin >> x)) {
+		// A failed read leaves 0, or INT_MAX / INT_MIN for a number
+		// out of range; neither may reach the printer.
+		if (x == INT_MAX || x == INT_MIN)
+			std::cerr << "rekurencja: liczba poza zakresem, przyjeto 0\n";
+		else
+			std::cerr << "rekurencja: nie podano liczby calkowitej, przyjeto 0\n";
+		x = 0;
+	} else if (x > najwiecej) {
+		std::cerr << "rekurencja: liczba " << x << " jest za duza, najwiecej " << najwiecej
+			  << "\n";
+		x = 0;
+	}
+	if (x > 0 && !na_stosie(rekurencja, x))
+		std::cerr << "rekurencja: system nie dal stosu na " << x << " wywolan\n";
+
+	pauza();
+	if (!std::cout.flush()) {
+		std::cerr << "rekurencja: blad zapisu na standardowe wyjscie\n";
+		return 1;
+	}
+	return 0;
+}

@@ -1,0 +1,286 @@
+#include "proces.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+void pion(bool ok, const char *co)
+{
+	if (!ok)
+		throw std::runtime_error(std::string(co) + ": " + std::strerror(errno));
+}
+
+std::vector<char *> wskazniki(std::vector<std::string> &s)
+{
+	std::vector<char *> w;
+	for (auto &x : s)
+		w.push_back(x.data());
+	w.push_back(nullptr);
+	return w;
+}
+
+std::vector<std::string> srodowisko(const std::vector<std::string> &dodane)
+{
+	std::vector<std::string> env;
+	for (char **e = environ; *e; e++) {
+		std::string_view v(*e);
+		bool zastapione = false;
+		for (auto &d : dodane)
+			zastapione |= v.substr(0, v.find('=') + 1) == d.substr(0, d.find('=') + 1);
+		if (!zastapione)
+			env.emplace_back(v);
+	}
+	env.insert(env.end(), dodane.begin(), dodane.end());
+	return env;
+}
+
+// In the child: the program gets the signal dispositions a shell gives it.
+[[noreturn]] void wykonaj(std::vector<std::string> argv, std::vector<std::string> env)
+{
+	signal(SIGPIPE, SIG_DFL);
+	rlimit bez_zrzutu = {0, 0};
+	setrlimit(RLIMIT_CORE, &bez_zrzutu);
+	auto a = wskazniki(argv);
+	auto e = wskazniki(env);
+	execve(a[0], a.data(), e.data());
+	_exit(127);
+}
+
+} // namespace
+
+wynik uruchom(const std::vector<std::string> &argv, const opcje &o)
+{
+	signal(SIGPIPE, SIG_IGN); // a child that stops reading must not kill the tests
+	int we[2], wy[2], bl[2];
+	pion(pipe(we) == 0 && pipe(wy) == 0 && pipe(bl) == 0, "pipe");
+	if (o.stdout_bez_czytelnika)
+		close(wy[0]);
+	auto env = srodowisko(o.srodowisko);
+	pid_t pid = fork();
+	pion(pid >= 0, "fork");
+	if (pid == 0) {
+		dup2(we[0], 0);
+		if (o.stdout_zamkniete)
+			close(1);
+		else if (!o.stdout_do.empty())
+			dup2(open(o.stdout_do.c_str(), O_WRONLY), 1);
+		else
+			dup2(wy[1], 1);
+		dup2(bl[1], 2);
+		for (int fd : {we[0], we[1], wy[0], wy[1], bl[0], bl[1]})
+			if (fd > 2)
+				close(fd);
+		wykonaj(argv, env);
+	}
+	close(we[0]);
+	close(wy[1]);
+	close(bl[1]);
+	if (!o.stdout_bez_czytelnika)
+		fcntl(wy[0], F_SETFL, O_NONBLOCK);
+	fcntl(bl[0], F_SETFL, O_NONBLOCK);
+	fcntl(we[1], F_SETFL, O_NONBLOCK);
+
+	wynik w;
+	std::size_t wyslane = 0;
+	int in = we[1], out = o.stdout_bez_czytelnika ? -1 : wy[0], err = bl[0];
+	if (o.wejscie.empty()) {
+		close(in);
+		in = -1;
+	}
+	char buf[1 << 16];
+	while (out >= 0 || err >= 0) {
+		pollfd p[3] = {{in, POLLOUT, 0}, {out, POLLIN, 0}, {err, POLLIN, 0}};
+		if (poll(p, 3, -1) < 0 && errno != EINTR)
+			pion(false, "poll");
+		if (in >= 0 && p[0].revents) {
+			ssize_t r =
+				write(in, o.wejscie.data() + wyslane, o.wejscie.size() - wyslane);
+			if (r > 0)
+				wyslane += static_cast<std::size_t>(r);
+			if (r < 0 || wyslane == o.wejscie.size()) {
+				close(in);
+				in = -1;
+			}
+		}
+		for (int i : {1, 2}) {
+			int &fd = i == 1 ? out : err;
+			if (fd < 0 || !p[i].revents)
+				continue;
+			ssize_t r = read(fd, buf, sizeof buf);
+			if (r > 0) {
+				std::string_view k(buf, static_cast<std::size_t>(r));
+				if (i == 2)
+					w.err += k;
+				else if (o.ujscie)
+					o.ujscie(k);
+				else
+					w.out += k;
+			} else if (r == 0 || errno != EAGAIN) {
+				close(fd);
+				fd = -1;
+			}
+		}
+	}
+	if (in >= 0)
+		close(in);
+	rusage u;
+	pion(wait4(pid, &w.status, 0, &u) == pid, "wait4");
+	w.rss_kb = u.ru_maxrss;
+	return w;
+}
+
+std::string pary(int x)
+{
+	std::string s;
+	for (int n = x; n > 0; n--)
+		s += std::to_string(n) + "_" + std::to_string(n - 1) + " ";
+	return s;
+}
+
+static const char prompty[] = "Podaj od jakiej liczby x chcesz drukowac funkcje\n"
+			      "x_x-1 x-1_x-2 ...\n";
+static const char pauza[] = "Aby kontynuowac, nacisnij dowolny klawisz . . . \n";
+
+std::string oczekiwane(const std::string &p)
+{
+	return prompty + p + pauza;
+}
+
+lancuch::lancuch(int x) : przed_(prompty), po_(pauza), n_(x) {}
+
+void lancuch::operator()(std::string_view k)
+{
+	zostalo_ += k;
+	std::size_t i = 0;
+	if (etap_ == 0 && zostalo_.size() >= przed_.size()) {
+		if (zostalo_.compare(0, przed_.size(), przed_) != 0)
+			blad = "prompts differ";
+		i = przed_.size();
+		etap_ = 1;
+	}
+	char para[32];
+	while (etap_ == 1 && blad.empty()) {
+		if (n_ == 0) {
+			etap_ = 2;
+			break;
+		}
+		int d = std::snprintf(para, sizeof para, "%d_%d ", n_, n_ - 1);
+		if (zostalo_.size() - i < static_cast<std::size_t>(d))
+			break;
+		if (zostalo_.compare(i, static_cast<std::size_t>(d), para) != 0)
+			blad = "pair " + std::to_string(n_) + " differs: " + zostalo_.substr(i, 40);
+		i += static_cast<std::size_t>(d);
+		n_--;
+	}
+	zostalo_.erase(0, i);
+}
+
+bool lancuch::dobry() const
+{
+	return blad.empty() && etap_ == 2 && zostalo_ == po_;
+}
+
+terminal::terminal(const std::vector<std::string> &argv)
+{
+	pion(openpty(&master_, &slave_, nullptr, nullptr, nullptr) == 0, "openpty");
+	auto env = srodowisko({"TERM=dumb"});
+	pid = fork();
+	pion(pid >= 0, "fork");
+	if (pid == 0) {
+		setsid();
+		ioctl(slave_, TIOCSCTTY, 0);
+		for (int fd = 0; fd < 3; fd++)
+			dup2(slave_, fd);
+		close(master_);
+		close(slave_);
+		wykonaj(argv, env);
+	}
+	fcntl(master_, F_SETFL, O_NONBLOCK);
+}
+
+terminal::~terminal()
+{
+	if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+		kill(pid, SIGKILL);
+		waitpid(pid, nullptr, 0);
+	}
+	close(master_);
+	close(slave_);
+}
+
+void terminal::pisz(std::string_view b)
+{
+	pion(write(master_, b.data(), b.size()) == static_cast<ssize_t>(b.size()), "write");
+}
+
+void terminal::czytaj(int ms)
+{
+	pollfd p = {master_, POLLIN, 0};
+	if (poll(&p, 1, ms) != 1)
+		return;
+	char buf[4096];
+	ssize_t r;
+	while ((r = read(master_, buf, sizeof buf)) > 0)
+		ekran.append(buf, static_cast<std::size_t>(r));
+}
+
+bool terminal::czekaj_na(std::string_view tekst, int ms)
+{
+	for (int t = 0; t < ms; t += 10) {
+		if (ekran.find(tekst) != std::string::npos)
+			return true;
+		czytaj(10);
+	}
+	return ekran.find(tekst) != std::string::npos;
+}
+
+int terminal::koniec(int ms)
+{
+	for (int t = 0; t <= ms; t += 10) {
+		int status;
+		if (waitpid(pid, &status, WNOHANG) == pid) {
+			pid = -1;
+			czytaj(0);
+			return status;
+		}
+		czytaj(10);
+	}
+	return -1;
+}
+
+termios terminal::ustawienia() const
+{
+	termios t{};
+	pion(tcgetattr(slave_, &t) == 0, "tcgetattr");
+	return t;
+}
+
+std::string terminal::reszta()
+{
+	// Raw, so that an unfinished line counts too.
+	termios t = ustawienia();
+	cfmakeraw(&t);
+	t.c_cc[VMIN] = 0;
+	t.c_cc[VTIME] = 0;
+	tcsetattr(slave_, TCSANOW, &t);
+	std::string s;
+	char buf[256];
+	ssize_t r;
+	while ((r = read(slave_, buf, sizeof buf)) > 0)
+		s.append(buf, static_cast<std::size_t>(r));
+	return s;
+}

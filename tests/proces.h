@@ -1,0 +1,72 @@
+// Runs the program as a user would: as a process on pipes, or in a pseudo-terminal.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <sys/types.h>
+#include <termios.h>
+
+struct opcje {
+	opcje(std::string w = {}) : wejscie(std::move(w)) {}
+	std::string wejscie; // all of stdin
+	// stdout as it comes; when empty, it is kept in wynik::out
+	std::function<void(std::string_view)> ujscie;
+	std::string stdout_do;               // a file to write stdout to instead, like /dev/full
+	bool stdout_zamkniete = false;       // run with fd 1 closed
+	bool stdout_bez_czytelnika = false;  // a pipe whose reading end is gone
+	std::vector<std::string> srodowisko; // NAME=value, added or replacing
+};
+
+struct wynik {
+	std::string out, err;
+	int status = -1; // as from waitpid
+	long rss_kb = 0; // peak resident memory of the process
+};
+
+wynik uruchom(const std::vector<std::string> &argv, const opcje &o = {});
+
+// The program's stdout for a reply, up to the pairs and after them.
+std::string oczekiwane(const std::string &pary);
+// The pairs x_x-1 ... 1_0, each with its blank.
+std::string pary(int x);
+
+// Checks a stream of pairs piece by piece, for outputs too long to keep.
+class lancuch {
+      public:
+	explicit lancuch(int x);
+	void operator()(std::string_view kawalek);
+	// Whole and right: prompts, every pair in order, the pause prompt.
+	bool dobry() const;
+	std::string blad;
+
+      private:
+	std::string zostalo_; // unconsumed bytes
+	std::string przed_, po_;
+	int n_;
+	int etap_ = 0; // 0: prompts, 1: pairs, 2: tail
+};
+
+// A program in a pseudo-terminal of its own, the controlling one.
+class terminal {
+      public:
+	explicit terminal(const std::vector<std::string> &argv);
+	~terminal();
+	void pisz(std::string_view bajty);
+	// Reads the screen until it holds tekst; false on a timeout.
+	bool czekaj_na(std::string_view tekst, int ms = 10000);
+	// Waits for the end; -1 when it is still running after ms.
+	int koniec(int ms = 10000);
+	termios ustawienia() const;
+	// What is left in the terminal's input for the next program.
+	std::string reszta();
+	std::string ekran; // everything it showed
+	pid_t pid = -1;
+
+      private:
+	void czytaj(int ms);
+	int master_ = -1, slave_ = -1;
+};

@@ -1,0 +1,150 @@
+// The program on pipes: what it prints for each reply, how deep it goes,
+// and what it does when stdout fails.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "proces.h"
+
+namespace {
+
+const std::string program = PROGRAM;
+const std::string budowa = BUDOWA; // Release, Debug or Asan
+
+int kod(const wynik &w)
+{
+	return WIFEXITED(w.status) ? WEXITSTATUS(w.status) : 128 + WTERMSIG(w.status);
+}
+
+struct odpowiedz {
+	const char *wejscie;
+	int x;            // the count it must print
+	const char *blad; // what stderr must hold, or nullptr for silence
+};
+
+class Odpowiedzi : public testing::TestWithParam<odpowiedz> {};
+
+TEST_P(Odpowiedzi, PrintsExactlyThePairsAndExitsZero)
+{
+	const auto &p = GetParam();
+	wynik w = uruchom({program}, {p.wejscie});
+	EXPECT_EQ(w.out, oczekiwane(pary(p.x)));
+	if (p.blad) {
+		EXPECT_NE(w.err.find(p.blad), std::string::npos) << w.err;
+		EXPECT_EQ(w.err.find('\n'), w.err.size() - 1) << "one line: " << w.err;
+	} else {
+		EXPECT_EQ(w.err, "");
+	}
+	EXPECT_EQ(kod(w), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+	Table, Odpowiedzi,
+	testing::Values(odpowiedz{"3\n", 3, nullptr}, odpowiedz{"1\n", 1, nullptr},
+			odpowiedz{"2", 2, nullptr}, odpowiedz{"10\n", 10, nullptr},
+			odpowiedz{"0\n", 0, nullptr}, odpowiedz{"-5\n", 0, nullptr},
+			odpowiedz{"-2147483648\n", 0, nullptr}, odpowiedz{"+7\n", 7, nullptr},
+			odpowiedz{"  \n\n\t +7\n", 7, nullptr}, odpowiedz{"007\n", 7, nullptr},
+			odpowiedz{"12abc\n", 12, nullptr}, odpowiedz{"4 5 6\n", 4, nullptr},
+			odpowiedz{"abc\n", 0, "nie podano liczby"},
+			odpowiedz{"", 0, "nie podano liczby"},
+			odpowiedz{"-\n", 0, "nie podano liczby"},
+			odpowiedz{"2147483648\n", 0, "poza zakresem"},
+			odpowiedz{"-2147483649\n", 0, "poza zakresem"},
+			odpowiedz{"99999999999999999999\n", 0, "poza zakresem"},
+			odpowiedz{"100000001\n", 0, "najwiecej 100000000"},
+			odpowiedz{"2147483647\n", 0, "najwiecej 100000000"}));
+
+// Pairs checked as they stream, with the peak memory of the run.
+long gleboko(int x)
+{
+	lancuch l(x);
+	opcje o(std::to_string(x) + "\n");
+	o.ujscie = std::ref(l);
+	wynik w = uruchom({program}, o);
+	EXPECT_TRUE(l.dobry()) << x << ": " << l.blad;
+	EXPECT_EQ(w.err, "");
+	EXPECT_EQ(kod(w), 0);
+	return w.rss_kb;
+}
+
+TEST(Deep, CountsBeyondAnOrdinaryStackPrintWhole)
+{
+	// 8 MiB of ordinary stack holds about half a million levels.
+	gleboko(1000000);
+}
+
+TEST(Deep, TheBoundItselfIsCarriedOut)
+{
+	// At about 180 bytes a level the sanitized build would need some 20 GB.
+	if (budowa == "Asan")
+		GTEST_SKIP() << "the release and debug builds run the full depth";
+	gleboko(100000000);
+}
+
+TEST(Deep, TheStackGrowsWithTheCountByAFewBytesALevel)
+{
+	// A recursion turned into a loop would need no memory per pair.
+	const long maly = gleboko(1000000), duzy = gleboko(10000000);
+	const double bajty = (duzy - maly) * 1024.0 / 9e6;
+	RecordProperty("stack_bytes_per_level", std::to_string(bajty));
+	EXPECT_GE(bajty, 8.0);
+	if (budowa == "Release") {
+		EXPECT_LE(bajty, 32.0);
+	}
+}
+
+TEST(Output, AFullDiskIsReportedWithExitOne)
+{
+	opcje o("3\n");
+	o.stdout_do = "/dev/full";
+	wynik w = uruchom({program}, o);
+	EXPECT_EQ(kod(w), 1);
+	EXPECT_NE(w.err.find("blad zapisu"), std::string::npos) << w.err;
+}
+
+TEST(Output, AClosedStdoutIsReportedWithExitOne)
+{
+	opcje o("3\n");
+	o.stdout_zamkniete = true;
+	wynik w = uruchom({program}, o);
+	EXPECT_EQ(kod(w), 1);
+	EXPECT_NE(w.err.find("blad zapisu"), std::string::npos) << w.err;
+}
+
+TEST(Output, AClosedPipeEndsTheRunAsUsual)
+{
+	opcje o("3\n");
+	o.stdout_bez_czytelnika = true;
+	wynik w = uruchom({program}, o);
+	ASSERT_TRUE(WIFSIGNALED(w.status));
+	EXPECT_EQ(WTERMSIG(w.status), SIGPIPE);
+}
+
+TEST(Pause, RunsNoCommandFoundOnPath)
+{
+	char wzor[] = "/tmp/rekurencja-path-XXXXXX";
+	const std::string dir = mkdtemp(wzor);
+	const std::string slad = dir + "/uruchomiono";
+	for (const char *nazwa : {"PAUSE", "pause", "Pause", "sh", "cmd"}) {
+		const std::string plik = dir + "/" + nazwa;
+		std::ofstream(plik) << "#!/bin/sh\ntouch " << slad << "\n";
+		chmod(plik.c_str(), 0755);
+	}
+	opcje o("2\n");
+	o.srodowisko = {"PATH=" + dir + ":/usr/bin:/bin"};
+	wynik w = uruchom({program}, o);
+	EXPECT_EQ(w.out, oczekiwane(pary(2)));
+	EXPECT_EQ(kod(w), 0);
+	EXPECT_NE(access(slad.c_str(), F_OK), 0) << "something on PATH was run";
+	std::system(("rm -rf " + dir).c_str());
+}
+
+} // namespace

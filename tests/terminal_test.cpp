@@ -1,0 +1,108 @@
+// The pause at a real keyboard: a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+#include <sys/wait.h>
+
+#include "proces.h"
+
+namespace {
+
+const std::string program = PROGRAM;
+const std::string prompt = "Aby kontynuowac, nacisnij dowolny klawisz . . . ";
+
+// Starts the program, answers n and waits at the pause.
+void do_pauzy(terminal &t, const std::string &odpowiedz)
+{
+	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
+	t.pisz(odpowiedz);
+	ASSERT_TRUE(t.czekaj_na(prompt)) << t.ekran;
+	const termios s = t.ustawienia();
+	EXPECT_FALSE(s.c_lflag & ICANON) << "waits for Enter";
+	EXPECT_FALSE(s.c_lflag & ECHO) << "echoes the key";
+	EXPECT_EQ(t.koniec(300), -1) << "did not wait";
+}
+
+void jak_przedtem(const termios &a, const termios &b)
+{
+	EXPECT_EQ(a.c_lflag, b.c_lflag);
+	EXPECT_EQ(a.c_iflag, b.c_iflag);
+	EXPECT_EQ(a.c_oflag, b.c_oflag);
+	EXPECT_EQ(a.c_cc[VMIN], b.c_cc[VMIN]);
+	EXPECT_EQ(a.c_cc[VTIME], b.c_cc[VTIME]);
+}
+
+struct klawisz {
+	const char *nazwa, *bajty;
+};
+
+class Klawisze : public testing::TestWithParam<klawisz> {};
+
+TEST_P(Klawisze, OneKeyEndsThePauseAndNothingOfItIsLeft)
+{
+	terminal t({program});
+	const termios przed = t.ustawienia();
+	do_pauzy(t, "3\n");
+	t.pisz(GetParam().bajty);
+	const int status = t.koniec();
+	ASSERT_TRUE(WIFEXITED(status)) << status;
+	EXPECT_EQ(WEXITSTATUS(status), 0);
+	const auto po_odpowiedzi = t.ekran.find("3\r\n");
+	ASSERT_NE(po_odpowiedzi, std::string::npos) << t.ekran;
+	EXPECT_EQ(t.ekran.substr(po_odpowiedzi + 3), "3_2 2_1 1_0 " + prompt + "\r\n");
+	jak_przedtem(t.ustawienia(), przed);
+	EXPECT_EQ(t.reszta(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, Klawisze,
+			 testing::Values(klawisz{"Letter", "x"}, klawisz{"Enter", "\r"},
+					 klawisz{"Escape", "\x1b"}, klawisz{"ArrowUp", "\x1b[A"},
+					 klawisz{"F1", "\x1bOP"}, klawisz{"F5", "\x1b[15~"},
+					 klawisz{"ShiftF5", "\x1b[15;2~"},
+					 klawisz{"ConsoleF1", "\x1b[[A"}, klawisz{"AltX", "\x1bx"},
+					 klawisz{"LetterWithDiacritic", "\xc4\x85"},
+					 klawisz{"Euro", "\xe2\x82\xac"},
+					 klawisz{"Emoji", "\xf0\x9f\x98\x80"}),
+			 [](const auto &i) { return std::string(i.param.nazwa); });
+
+TEST(Pause, TextAfterTheNumberIsNotTakenForTheKey)
+{
+	terminal t({program});
+	do_pauzy(t, "2abc\n");
+	t.pisz("k");
+	EXPECT_EQ(t.koniec(), 0);
+	EXPECT_NE(t.ekran.find("2_1 1_0 " + prompt + "\r\n"), std::string::npos) << t.ekran;
+}
+
+class Sygnaly : public testing::TestWithParam<int> {};
+
+TEST_P(Sygnaly, TheTerminalIsRestoredWhenASignalEndsThePause)
+{
+	terminal t({program});
+	const termios przed = t.ustawienia();
+	do_pauzy(t, "1\n");
+	kill(t.pid, GetParam());
+	const int status = t.koniec();
+	ASSERT_TRUE(WIFSIGNALED(status)) << status;
+	EXPECT_EQ(WTERMSIG(status), GetParam());
+	jak_przedtem(t.ustawienia(), przed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Sygnaly, testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
+			 [](const auto &i) { return std::string(sigabbrev_np(i.param)); });
+
+TEST(Pause, ControlCAtTheKeyboardInterruptsAndRestores)
+{
+	terminal t({program});
+	const termios przed = t.ustawienia();
+	do_pauzy(t, "1\n");
+	t.pisz("\x03");
+	const int status = t.koniec();
+	ASSERT_TRUE(WIFSIGNALED(status)) << status;
+	EXPECT_EQ(WTERMSIG(status), SIGINT);
+	jak_przedtem(t.ustawienia(), przed);
+}
+
+} // namespace
