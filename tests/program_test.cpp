@@ -46,7 +46,7 @@ TEST_P(Odpowiedzi, PrintsExactlyThePairsAndExitsZero)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-	Table, Odpowiedzi,
+	Dialogue, Odpowiedzi,
 	testing::Values(odpowiedz{"3\n", 3, nullptr}, odpowiedz{"1\n", 1, nullptr},
 			odpowiedz{"2", 2, nullptr}, odpowiedz{"10\n", 10, nullptr},
 			odpowiedz{"0\n", 0, nullptr}, odpowiedz{"-5\n", 0, nullptr},
@@ -128,7 +128,7 @@ TEST(Output, AClosedPipeEndsTheRunAsUsual)
 	EXPECT_EQ(WTERMSIG(w.status), SIGPIPE);
 }
 
-TEST(Pause, RunsNoCommandFoundOnPath)
+TEST(Path, NoCommandOnPathIsRunForThePause)
 {
 	char wzor[] = "/tmp/rekurencja-path-XXXXXX";
 	const std::string dir = mkdtemp(wzor);

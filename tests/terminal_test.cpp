@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, Klawisze,
 					 klawisz{"Emoji", "\xf0\x9f\x98\x80"}),
 			 [](const auto &i) { return std::string(i.param.nazwa); });
 
-TEST(Pause, TextAfterTheNumberIsNotTakenForTheKey)
+TEST(Terminal, TextAfterTheNumberIsNotTakenForTheKey)
 {
 	terminal t({program});
 	do_pauzy(t, "2abc\n");
@@ -93,7 +93,7 @@ TEST_P(Sygnaly, TheTerminalIsRestoredWhenASignalEndsThePause)
 INSTANTIATE_TEST_SUITE_P(Signals, Sygnaly, testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
 			 [](const auto &i) { return std::string(sigabbrev_np(i.param)); });
 
-TEST(Pause, ControlCAtTheKeyboardInterruptsAndRestores)
+TEST(Terminal, ControlCAtTheKeyboardInterruptsAndRestores)
 {
 	terminal t({program});
 	const termios przed = t.ustawienia();
