@@ -37,5 +37,18 @@ check: release debug asan windows
 	cd $(B)/debug && ctest --output-on-failure
 	cd $(B)/asan && ctest --output-on-failure
 
+# Timing and peak memory against a loop and the plain program (not a test).
+bench: release
+	bench/bench.sh $(B)/release $(B)/bench $(or $(RUNS),5)
+
+# The 32-bit program and how to run it, for Windows users.
+package: win32
+	rm -rf $(B)/pakiet && mkdir -p $(B)/pakiet/rekurencja
+	cp $(B)/win32/rekurencja.exe $(B)/pakiet/rekurencja/
+	sed 's/$$/\r/' pakiet/CZYTAJ.TXT > $(B)/pakiet/rekurencja/CZYTAJ.TXT
+	rm -f $(B)/rekurencja-win32.zip
+	cd $(B)/pakiet && zip -q -r ../rekurencja-win32.zip rekurencja
+	@echo "$(B)/rekurencja-win32.zip"
+
 clean:
 	rm -rf $(B)

@@ -29,6 +29,11 @@ struct odpowiedz {
 	const char *blad; // what stderr must hold, or nullptr for silence
 };
 
+void PrintTo(const odpowiedz &o, std::ostream *s)
+{
+	*s << testing::PrintToString(std::string(o.wejscie));
+}
+
 class Odpowiedzi : public testing::TestWithParam<odpowiedz> {};
 
 TEST_P(Odpowiedzi, PrintsExactlyThePairsAndExitsZero)

@@ -38,6 +38,11 @@ struct klawisz {
 	const char *nazwa, *bajty;
 };
 
+void PrintTo(const klawisz &k, std::ostream *o)
+{
+	*o << k.nazwa;
+}
+
 class Klawisze : public testing::TestWithParam<klawisz> {};
 
 TEST_P(Klawisze, OneKeyEndsThePauseAndNothingOfItIsLeft)

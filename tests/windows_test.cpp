@@ -36,6 +36,11 @@ struct budowa {
 	const char *nazwa, *mingw, *format, *magic, *stos;
 };
 
+void PrintTo(const budowa &b, std::ostream *o)
+{
+	*o << b.nazwa;
+}
+
 class WindowsPlik : public testing::TestWithParam<budowa> {};
 
 TEST_P(WindowsPlik, IsASelfContainedConsoleProgramThatRunsNoCommand)

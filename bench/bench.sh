@@ -1,0 +1,67 @@
+#!/bin/bash
+# What a real recursion costs: the program against a loop and the plain
+# textbook program, timed over alternating runs with /usr/bin/time.
+# Usage: bench/bench.sh BUILD_DIR OUT_DIR [RUNS]
+set -euo pipefail
+build=$1 out=$2 runs=${3:-5}
+mkdir -p "$out"
+declare -A prog=([ours]=$build/rekurencja [loop]=$build/bench/petla [plain]=$build/bench/zwykly)
+raw=$out/runs.txt
+: >"$raw"
+
+# One run: count program seconds peak-KiB
+run() {
+	echo "$1" | /usr/bin/time -f "$1 $2 %e %M" -a -o "$raw" "${prog[$2]}" >/dev/null
+}
+
+run 1 ours # memory of a run with no recursion to speak of
+for n in ${COUNTS:-100000 1000000 10000000 100000000}; do
+	for ((r = 0; r < runs; r++)); do
+		for p in ours loop plain; do
+			run "$n" "$p"
+		done
+	done
+done
+
+# Medians per count and program, then the table and the data for the plot.
+median() { # count program column
+	awk -v c="$1" -v p="$2" -v k="$3" '$1 == c && $2 == p { print $k }' "$raw" | sort -g |
+		awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+base=$(median 1 ours 4)
+: >"$out/wyniki.dat"
+{
+	printf "%11s %8s %8s %8s %9s %10s %8s %8s %8s %8s\n" count "ours s" "loop s" "plain s" \
+		ours/loop ours/plain "ours MB" "loop MB" "plain MB" B/level
+	for n in $(awk '$1 > 1 { print $1 }' "$raw" | sort -nu); do
+		row="$n"
+		for col in 3 4; do
+			for p in ours loop plain; do
+				row="$row $(median "$n" "$p" "$col")"
+			done
+		done
+		echo "$row" >>"$out/wyniki.dat"
+		echo "$row" | awk -v base="$base" '{
+			printf "%11d %8.3f %8.3f %8.3f %9.2f %10.2f %8.1f %8.1f %8.1f %8.1f\n", $1, $2, $3, $4,
+				$2 / $3, $2 / $4, $5 / 1024, $6 / 1024, $7 / 1024, ($5 - base) * 1024 / $1 }'
+	done
+} | tee "$out/tabela.txt"
+
+gnuplot <<PLOT
+set terminal pngcairo size 1000,420 font "sans,10"
+set output "$out/wykres.png"
+set multiplot layout 1,2 title "rekurencja: recursion against a loop (medians of $runs runs)"
+set logscale xy
+set key top left
+set grid
+set xlabel "count"
+set ylabel "peak memory, MB"
+set format x "10^{%L}"
+plot "$out/wyniki.dat" u 1:(\$5/1024) w lp lw 2 t "ours (recursion, own stack)", \
+     "" u 1:(\$6/1024) w lp lw 2 t "loop", "" u 1:(\$7/1024) w lp lw 2 t "plain -O2 (recursion became a jump)"
+set ylabel "time, s"
+plot "$out/wyniki.dat" u 1:2 w lp lw 2 t "ours", "" u 1:3 w lp lw 2 t "loop", \
+     "" u 1:4 w lp lw 2 t "plain -O2"
+unset multiplot
+PLOT
+echo "$out/tabela.txt, $out/wykres.png"
