@@ -106,22 +106,16 @@ TEST(Deep, TheStackGrowsWithTheCountByAFewBytesALevel)
 	}
 }
 
-TEST(Output, AFullDiskIsReportedWithExitOne)
+TEST(Output, AFailedWriteIsReportedWithExitOne)
 {
-	opcje o("3\n");
-	o.stdout_do = "/dev/full";
-	wynik w = uruchom({program}, o);
-	EXPECT_EQ(kod(w), 1);
-	EXPECT_NE(w.err.find("blad zapisu"), std::string::npos) << w.err;
-}
-
-TEST(Output, AClosedStdoutIsReportedWithExitOne)
-{
-	opcje o("3\n");
-	o.stdout_zamkniete = true;
-	wynik w = uruchom({program}, o);
-	EXPECT_EQ(kod(w), 1);
-	EXPECT_NE(w.err.find("blad zapisu"), std::string::npos) << w.err;
+	opcje pelny("3\n"), zamkniete("3\n");
+	pelny.stdout_do = "/dev/full";
+	zamkniete.stdout_zamkniete = true;
+	for (const opcje &o : {pelny, zamkniete}) {
+		wynik w = uruchom({program}, o);
+		EXPECT_EQ(kod(w), 1) << o.stdout_do;
+		EXPECT_NE(w.err.find("blad zapisu"), std::string::npos) << w.err;
+	}
 }
 
 TEST(Output, AClosedPipeEndsTheRunAsUsual)
