@@ -28,28 +28,43 @@ void *start(void *p)
 	return nullptr;
 }
 
-termios dawny;
-const int sygnaly[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+termios dawny, surowy;
+const int sygnaly[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
 struct sigaction dawne_akcje[sizeof sygnaly / sizeof *sygnaly];
 
-// A signal that ends the process must not leave the terminal raw.
+extern "C" void przerwij(int sig);
+
+void lap(int sig)
+{
+	struct sigaction a = {};
+	a.sa_handler = przerwij;
+	sigemptyset(&a.sa_mask);
+	sigaction(sig, &a, nullptr);
+}
+
+// No signal may leave the terminal raw: the terminal is restored, the
+// signal takes its usual course, and after a stop the pause goes on.
 extern "C" void przerwij(int sig)
 {
+	const int blad = errno;
 	tcsetattr(STDIN_FILENO, TCSANOW, &dawny);
 	signal(sig, SIG_DFL);
+	sigset_t s;
+	sigemptyset(&s);
+	sigaddset(&s, sig);
+	pthread_sigmask(SIG_UNBLOCK, &s, nullptr);
 	raise(sig);
+	lap(sig);
+	tcsetattr(STDIN_FILENO, TCSANOW, &surowy);
+	errno = blad;
 }
 
 void lap_sygnaly()
 {
 	for (std::size_t i = 0; i < sizeof sygnaly / sizeof *sygnaly; i++) {
 		sigaction(sygnaly[i], nullptr, &dawne_akcje[i]);
-		if (dawne_akcje[i].sa_handler == SIG_IGN)
-			continue;
-		struct sigaction a = {};
-		a.sa_handler = przerwij;
-		sigemptyset(&a.sa_mask);
-		sigaction(sygnaly[i], &a, nullptr);
+		if (dawne_akcje[i].sa_handler != SIG_IGN)
+			lap(sygnaly[i]);
 	}
 }
 
@@ -146,12 +161,12 @@ void pauza()
 {
 	const bool klawiatura = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &dawny) == 0;
 	if (klawiatura) {
+		surowy = dawny;
+		surowy.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+		surowy.c_cc[VMIN] = 1;
+		surowy.c_cc[VTIME] = 0;
 		lap_sygnaly();
-		termios t = dawny;
-		t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-		t.c_cc[VMIN] = 1;
-		t.c_cc[VTIME] = 0;
-		tcsetattr(STDIN_FILENO, TCSANOW, &t);
+		tcsetattr(STDIN_FILENO, TCSANOW, &surowy);
 	}
 	std::cout << "Aby kontynuowac, nacisnij dowolny klawisz . . . " << std::flush;
 	if (klawiatura) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "proces.h"
 
@@ -108,6 +109,27 @@ TEST(Terminal, ControlCAtTheKeyboardInterruptsAndRestores)
 	ASSERT_TRUE(WIFSIGNALED(status)) << status;
 	EXPECT_EQ(WTERMSIG(status), SIGINT);
 	jak_przedtem(t.ustawienia(), przed);
+}
+
+TEST(Terminal, StoppedAtThePauseItGivesTheTerminalBackAndResumesRaw)
+{
+	// Under a shell with job control, as Ctrl-Z is met at a keyboard.
+	terminal t({"/bin/bash", "--norc", "--noprofile", "-i"});
+	const termios przed = t.ustawienia();
+	t.pisz(program + "\n");
+	do_pauzy(t, "1\n");
+	t.pisz("\x1a");
+	ASSERT_TRUE(t.czekaj_na("Stopped")) << t.ekran;
+	jak_przedtem(t.ustawienia(), przed);
+	t.pisz("fg\n");
+	for (int i = 0; i < 100 && (t.ustawienia().c_lflag & ICANON); i++)
+		usleep(10000);
+	EXPECT_FALSE(t.ustawienia().c_lflag & ICANON) << "the pause waits for Enter again";
+	t.pisz("k");
+	t.pisz("echo koniec=$((40+$?))\n");
+	EXPECT_TRUE(t.czekaj_na("koniec=40")) << t.ekran;
+	t.pisz("exit\n");
+	EXPECT_EQ(t.koniec(), 0);
 }
 
 } // namespace
