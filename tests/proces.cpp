@@ -84,6 +84,11 @@ wynik uruchom(const std::vector<std::string> &argv, const opcje &o)
 		for (int fd : {we[0], we[1], wy[0], wy[1], bl[0], bl[1]})
 			if (fd > 2)
 				close(fd);
+		for (auto [zasob, ile] : {std::pair{RLIMIT_AS, o.pamiec}, {RLIMIT_STACK, o.stos}}) {
+			const rlimit r = {static_cast<rlim_t>(ile), static_cast<rlim_t>(ile)};
+			if (ile > 0)
+				setrlimit(zasob, &r);
+		}
 		wykonaj(argv, env);
 	}
 	close(we[0]);

@@ -19,6 +19,7 @@ struct opcje {
 	bool stdout_zamkniete = false;       // run with fd 1 closed
 	bool stdout_bez_czytelnika = false;  // a pipe whose reading end is gone
 	std::vector<std::string> srodowisko; // NAME=value, added or replacing
+	long pamiec = 0, stos = 0;           // limits on address space and main stack, bytes
 };
 
 struct wynik {

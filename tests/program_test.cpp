@@ -68,12 +68,13 @@ INSTANTIATE_TEST_SUITE_P(
 			odpowiedz{"2147483647\n", 0, "najwiecej 100000000"}));
 
 // Pairs checked as they stream, with the peak memory of the run.
-long gleboko(int x)
+long gleboko(int x, const std::string &kto = program, long stos = 0)
 {
 	lancuch l(x);
 	opcje o(std::to_string(x) + "\n");
 	o.ujscie = std::ref(l);
-	wynik w = uruchom({program}, o);
+	o.stos = stos;
+	wynik w = uruchom({kto}, o);
 	EXPECT_TRUE(l.dobry()) << x << ": " << l.blad;
 	EXPECT_EQ(w.err, "");
 	EXPECT_EQ(kod(w), 0);
@@ -82,8 +83,27 @@ long gleboko(int x)
 
 TEST(Deep, CountsBeyondAnOrdinaryStackPrintWhole)
 {
-	// 8 MiB of ordinary stack holds about half a million levels.
-	gleboko(1000000);
+	// The plain program, its recursion kept, dies half way on 8 MiB.
+	const long stos = 8 << 20;
+	opcje o("1000000\n");
+	o.stos = stos;
+	wynik w = uruchom({ZWYKLY}, o);
+	EXPECT_TRUE(WIFSIGNALED(w.status)) << "plain program survived";
+	EXPECT_LT(w.out.size(), oczekiwane(pary(1000000)).size());
+	gleboko(1000000, program, stos);
+}
+
+TEST(Deep, ARefusedStackIsReportedNotACrash)
+{
+	if (budowa == "Asan")
+		GTEST_SKIP() << "the sanitizers need more address space than the limit";
+	opcje o("100000000\n");
+	o.pamiec = 512l << 20;
+	wynik w = uruchom({program}, o);
+	EXPECT_EQ(w.out, oczekiwane(""));
+	EXPECT_NE(w.err.find("system nie dal stosu na 100000000 wywolan"), std::string::npos)
+		<< w.err;
+	EXPECT_EQ(kod(w), 0);
 }
 
 TEST(Deep, TheBoundItselfIsCarriedOut)

@@ -103,8 +103,9 @@ class Wine : public testing::Test {
 		potrzebne(exe);
 	}
 	// stdout with CRLF line ends made LF, after checking they are all CRLF.
-	wynik run(const std::string &wejscie)
+	wynik run(const std::string &wejscie, const std::string &kto = "")
 	{
+		const std::string exe = kto.empty() ? this->exe : kto;
 		opcje o(wejscie);
 		o.srodowisko = {"WINEPREFIX=" WINE_PREFIX, "WINEDEBUG=-all",
 				"WINEDLLOVERRIDES=mscoree,mshtml=", "DISPLAY="};
@@ -151,7 +152,10 @@ TEST_F(Wine, RepliesGiveTheSameOutputAsTheNativeProgram)
 
 TEST_F(Wine, CountsDeeperThanTheMainThreadStackPrintWhole)
 {
-	// 2 MiB hold some tens of thousands of levels.
+	// 2 MiB hold some tens of thousands of levels: the plain program dies.
+	const wynik zwykly = run("300000\n", katalog + "/win64/bench/zwykly_rekurencja.exe");
+	EXPECT_NE(zwykly.status, 0);
+	EXPECT_LT(zwykly.out.size(), oczekiwane(pary(300000)).size());
 	const wynik w = run("300000\n");
 	EXPECT_TRUE(w.out == oczekiwane(pary(300000))) << w.out.size() << " bytes";
 	EXPECT_EQ(w.status, 0);
