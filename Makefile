@@ -15,7 +15,9 @@ release debug asan:
 	cmake -S . -B $(B)/$@ -DCMAKE_BUILD_TYPE=$(typ_$@) -DREKURENCJA_WINDOWS=$(abspath $(B))
 	cmake --build $(B)/$@ -j2
 
-run: release
+# The build talks on stdout only; its errors still show.
+run:
+	@$(MAKE) --no-print-directory -s release >/dev/null
 	@./$(B)/release/rekurencja
 
 windows: win32 win64

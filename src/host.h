@@ -14,6 +14,9 @@ constexpr std::size_t poziom = 256;
 constexpr std::size_t poziom = 64;
 #endif
 
+// Room above the deepest level for the stream calls and the thread start.
+constexpr std::size_t zapas = 1 << 20;
+
 // Runs f(n) on a stack of its own, reserved for n levels and committed
 // only as it is used. False, with nothing run, when the system refuses it.
 bool na_stosie(void (*f)(int), int n);

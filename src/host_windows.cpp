@@ -8,9 +8,6 @@
 
 namespace {
 
-// Room above the deepest level for the stream calls and the thread start.
-constexpr std::size_t zapas = 1 << 20;
-
 struct zadanie {
 	void (*f)(int);
 	int n;
