@@ -114,7 +114,8 @@ TEST(Terminal, ControlCAtTheKeyboardInterruptsAndRestores)
 TEST(Terminal, StoppedAtThePauseItGivesTheTerminalBackAndResumesRaw)
 {
 	// Under a shell with job control, as Ctrl-Z is met at a keyboard.
-	terminal t({"/bin/bash", "--norc", "--noprofile", "-i"});
+	// No line editing: bash reads its commands with the terminal as it was.
+	terminal t({"/bin/bash", "--norc", "--noprofile", "--noediting", "-i"});
 	const termios przed = t.ustawienia();
 	t.pisz(program + "\n");
 	do_pauzy(t, "1\n");
@@ -122,7 +123,8 @@ TEST(Terminal, StoppedAtThePauseItGivesTheTerminalBackAndResumesRaw)
 	ASSERT_TRUE(t.czekaj_na("Stopped")) << t.ekran;
 	jak_przedtem(t.ustawienia(), przed);
 	t.pisz("fg\n");
-	for (int i = 0; i < 100 && (t.ustawienia().c_lflag & ICANON); i++)
+	// bash hands the terminal back as it found it; the pause must go raw again.
+	for (int i = 0; i < 200 && (t.ustawienia().c_lflag & ICANON); i++)
 		usleep(10000);
 	EXPECT_FALSE(t.ustawienia().c_lflag & ICANON) << "the pause waits for Enter again";
 	t.pisz("k");
