@@ -14,10 +14,13 @@ namespace {
 const std::string program = PROGRAM;
 const std::string prompt = "Aby kontynuowac, nacisnij dowolny klawisz . . . ";
 
-// Starts the program, answers n and waits at the pause.
-void do_pauzy(terminal &t, const std::string &odpowiedz)
+// Starts the program, answers and waits at the pause; *przed gets the
+// terminal's settings as the program found them.
+void do_pauzy(terminal &t, const std::string &odpowiedz, termios *przed = nullptr)
 {
 	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
+	if (przed)
+		*przed = t.ustawienia();
 	t.pisz(odpowiedz);
 	ASSERT_TRUE(t.czekaj_na(prompt)) << t.ekran;
 	const termios s = t.ustawienia();
@@ -114,11 +117,10 @@ TEST(Terminal, ControlCAtTheKeyboardInterruptsAndRestores)
 TEST(Terminal, StoppedAtThePauseItGivesTheTerminalBackAndResumesRaw)
 {
 	// Under a shell with job control, as Ctrl-Z is met at a keyboard.
-	// No line editing: bash reads its commands with the terminal as it was.
 	terminal t({"/bin/bash", "--norc", "--noprofile", "--noediting", "-i"});
-	const termios przed = t.ustawienia();
 	t.pisz(program + "\n");
-	do_pauzy(t, "1\n");
+	termios przed;
+	do_pauzy(t, "1\n", &przed);
 	t.pisz("\x1a");
 	ASSERT_TRUE(t.czekaj_na("Stopped")) << t.ekran;
 	jak_przedtem(t.ustawienia(), przed);
