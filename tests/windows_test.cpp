@@ -110,9 +110,15 @@ class Wine : public testing::Test {
 		o.srodowisko = {"WINEPREFIX=" WINE_PREFIX, "WINEDEBUG=-all",
 				"WINEDLLOVERRIDES=mscoree,mshtml=", "DISPLAY="};
 		static bool gotowy = false;
-		if (!gotowy) // the first run sets up the prefix and talks about it
-			uruchom({wine(), exe}, o);
-		gotowy = true;
+		if (!gotowy) {
+			// Set up the prefix first and wait until Wine has settled it:
+			// a program started meanwhile may fail to start at all.
+			const std::string w = wine();
+			const std::string serwer = w.substr(0, w.rfind('/')) + "/wineserver";
+			uruchom({w, "wineboot", "--init"}, o);
+			uruchom({serwer, "-w"}, o);
+			gotowy = true;
+		}
 		wynik w = uruchom({wine(), exe}, o);
 		std::string lf;
 		for (std::size_t i = 0; i < w.out.size(); i++) {
