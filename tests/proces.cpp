@@ -202,7 +202,7 @@ bool lancuch::dobry() const
 terminal::terminal(const std::vector<std::string> &argv)
 {
 	pion(openpty(&master_, &slave_, nullptr, nullptr, nullptr) == 0, "openpty");
-	auto env = srodowisko({"TERM=dumb"});
+	auto env = srodowisko({"TERM=dumb", "LC_ALL=C"});
 	pid = fork();
 	pion(pid >= 0, "fork");
 	if (pid == 0) {
