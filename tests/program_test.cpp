@@ -68,13 +68,13 @@ INSTANTIATE_TEST_SUITE_P(
 			odpowiedz{"2147483647\n", 0, "najwiecej 100000000"}));
 
 // Pairs checked as they stream, with the peak memory of the run.
-long gleboko(int x, const std::string &kto = program, long stos = 0)
+long gleboko(int x, long stos = 0)
 {
 	lancuch l(x);
 	opcje o(std::to_string(x) + "\n");
 	o.ujscie = std::ref(l);
 	o.stos = stos;
-	wynik w = uruchom({kto}, o);
+	wynik w = uruchom({program}, o);
 	EXPECT_TRUE(l.dobry()) << x << ": " << l.blad;
 	EXPECT_EQ(w.err, "");
 	EXPECT_EQ(kod(w), 0);
@@ -90,7 +90,7 @@ TEST(Deep, CountsBeyondAnOrdinaryStackPrintWhole)
 	wynik w = uruchom({ZWYKLY}, o);
 	EXPECT_TRUE(WIFSIGNALED(w.status)) << "plain program survived";
 	EXPECT_LT(w.out.size(), oczekiwane(pary(1000000)).size());
-	gleboko(1000000, program, stos);
+	gleboko(1000000, stos);
 }
 
 TEST(Deep, ARefusedStackIsReportedNotACrash)

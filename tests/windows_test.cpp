@@ -103,9 +103,9 @@ class Wine : public testing::Test {
 		potrzebne(exe);
 	}
 	// stdout with CRLF line ends made LF, after checking they are all CRLF.
+	// kto: another program than ours.
 	wynik run(const std::string &wejscie, const std::string &kto = "")
 	{
-		const std::string exe = kto.empty() ? this->exe : kto;
 		opcje o(wejscie);
 		o.srodowisko = {"WINEPREFIX=" WINE_PREFIX, "WINEDEBUG=-all",
 				"WINEDLLOVERRIDES=mscoree,mshtml=", "DISPLAY="};
@@ -119,7 +119,7 @@ class Wine : public testing::Test {
 			uruchom({serwer, "-w"}, o);
 			gotowy = true;
 		}
-		wynik w = uruchom({wine(), exe}, o);
+		wynik w = uruchom({wine(), kto.empty() ? exe : kto}, o);
 		std::string lf;
 		for (std::size_t i = 0; i < w.out.size(); i++) {
 			if (w.out.compare(i, 2, "\r\n") == 0)
