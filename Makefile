@@ -1,19 +1,32 @@
 # A thin front for CMake: `make`, `make run` and `make check` are all a user needs.
+# Each build tree is described once, in CMakePresets.json.
 B := build
-typ_release := Release
-typ_debug := Debug
-typ_asan := Asan
-mingw_win32 := i686
-mingw_win64 := x86_64
+native := release debug asan clang
+# What a tree needs beyond g++, and the Debian package that has it.
+kompilator_clang := clang++
+kompilator_win32 := i686-w64-mingw32-g++
+kompilator_win64 := x86_64-w64-mingw32-g++
+pakiet_clang := clang
+pakiet_win32 := g++-mingw-w64-i686
+pakiet_win64 := g++-mingw-w64-x86-64
 
-.PHONY: all run check release debug asan windows win32 win64 package bench clean
+.PHONY: all run check $(native) windows win32 win64 package bench clean
 
 all: release
 
-# One tree a build type: release, debug, and asan (address and undefined behaviour sanitizers).
 release debug asan:
-	cmake -S . -B $(B)/$@ -DCMAKE_BUILD_TYPE=$(typ_$@) -DREKURENCJA_WINDOWS=$(abspath $(B))
-	cmake --build $(B)/$@ -j2
+	cmake --preset $@
+	cmake --build --preset $@
+
+# Without their compilers these trees are skipped, but never under CI.
+clang win32 win64:
+	@if command -v $(kompilator_$@) >/dev/null; then \
+		cmake --preset $@ && cmake --build --preset $@; \
+	elif [ "$$CI" = true ]; then \
+		echo "brak $(kompilator_$@): nie mozna zbudowac $@" >&2; exit 1; \
+	else \
+		echo "POMINIETO $@: brak $(kompilator_$@) ($(pakiet_$@))"; \
+	fi
 
 # The build talks on stdout only; its errors still show.
 run:
@@ -22,22 +35,10 @@ run:
 
 windows: win32 win64
 
-# Without the cross compilers the Windows builds are skipped, but never under CI.
-win32 win64:
-	@if command -v $(mingw_$@)-w64-mingw32-g++ >/dev/null; then \
-		cmake -S . -B $(B)/$@ -DCMAKE_BUILD_TYPE=Release \
-			-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-$(mingw_$@).cmake && \
-		cmake --build $(B)/$@ -j2; \
-	elif [ "$$CI" = true ]; then \
-		echo "brak $(mingw_$@)-w64-mingw32-g++: nie mozna zbudowac $@" >&2; exit 1; \
-	else \
-		echo "POMINIETO $@: brak $(mingw_$@)-w64-mingw32-g++ (g++-mingw-w64-$(subst _,-,$(mingw_$@)))"; \
-	fi
-
-check: release debug asan windows
-	cd $(B)/release && ctest --output-on-failure
-	cd $(B)/debug && ctest --output-on-failure
-	cd $(B)/asan && ctest --output-on-failure
+check: $(native) windows package
+	@for t in $(native); do \
+		[ ! -d $(B)/$$t ] || ctest --preset $$t || exit 1; \
+	done
 
 # Timing and peak memory against a loop and the plain program (not a test).
 bench: release
@@ -45,12 +46,7 @@ bench: release
 
 # The 32-bit program and how to run it, for Windows users.
 package: win32
-	rm -rf $(B)/pakiet && mkdir -p $(B)/pakiet/rekurencja
-	cp $(B)/win32/rekurencja.exe $(B)/pakiet/rekurencja/
-	sed 's/$$/\r/' pakiet/CZYTAJ.TXT > $(B)/pakiet/rekurencja/CZYTAJ.TXT
-	rm -f $(B)/rekurencja-win32.zip
-	cd $(B)/pakiet && zip -q -r ../rekurencja-win32.zip rekurencja
-	@echo "$(B)/rekurencja-win32.zip"
+	@if [ -d $(B)/win32 ]; then cpack --preset win32; fi
 
 clean:
 	rm -rf $(B)

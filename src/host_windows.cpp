@@ -3,7 +3,6 @@
 
 #include <iostream>
 
-#include <conio.h>
 #include <windows.h>
 
 namespace {
@@ -20,13 +19,79 @@ DWORD WINAPI start(LPVOID p)
 	return 0;
 }
 
+// Ctrl-C and Ctrl-Break end the run as the system's own handler does,
+// never as a success, wherever that handler says otherwise.
+BOOL WINAPI przerwij(DWORD zdarzenie)
+{
+	if (zdarzenie != CTRL_C_EVENT && zdarzenie != CTRL_BREAK_EVENT)
+		return FALSE;
+	ExitProcess(STATUS_CONTROL_C_EXIT);
+}
+
+bool modyfikator(WORD vk)
+{
+	switch (vk) {
+	case VK_SHIFT:
+	case VK_CONTROL:
+	case VK_MENU:
+	case VK_LSHIFT:
+	case VK_RSHIFT:
+	case VK_LCONTROL:
+	case VK_RCONTROL:
+	case VK_LMENU:
+	case VK_RMENU:
+	case VK_LWIN:
+	case VK_RWIN:
+	case VK_CAPITAL:
+	case VK_NUMLOCK:
+	case VK_SCROLL:
+		return true;
+	default:
+		return false;
+	}
+}
+
+// The console's input events, not characters: a key that gives no
+// character (F5, an arrow) or one in any code page counts alike, and
+// modifier keys alone, key releases, the mouse and resizing do not.
+void czekaj_na_klawisz(HANDLE we)
+{
+	INPUT_RECORD r;
+	DWORD ile;
+	for (;;) {
+		if (!ReadConsoleInputW(we, &r, 1, &ile))
+			return;
+		if (ile == 1 && r.EventType == KEY_EVENT && r.Event.KeyEvent.bKeyDown &&
+		    !modyfikator(r.Event.KeyEvent.wVirtualKeyCode))
+			break;
+	}
+	// Ctrl-C comes as a key only where the console was told not to handle
+	// it; it still ends the run the way the console would have.
+	if (r.Event.KeyEvent.uChar.UnicodeChar == 3)
+		przerwij(CTRL_C_EVENT);
+	// The rest of that key, already there: its release and repeats.
+	const WORD vk = r.Event.KeyEvent.wVirtualKeyCode;
+	while (PeekConsoleInputW(we, &r, 1, &ile) && ile == 1 && r.EventType == KEY_EVENT &&
+	       (!r.Event.KeyEvent.bKeyDown || r.Event.KeyEvent.wVirtualKeyCode == vk))
+		ReadConsoleInputW(we, &r, 1, &ile);
+}
+
 } // namespace
+
+bool starczy_pamieci(int n)
+{
+	// What can still be committed, in memory and the page file.
+	MEMORYSTATUSEX m = {};
+	m.dwLength = sizeof m;
+	return !GlobalMemoryStatusEx(&m) ||
+	       static_cast<DWORDLONG>(n) * poziom + zapas <= m.ullAvailPageFile;
+}
 
 bool na_stosie(void (*f)(int), int n)
 {
 	zadanie z = {f, n};
 	// Reserved whole, committed page by page as the recursion goes down.
-	HANDLE t = CreateThread(nullptr, static_cast<SIZE_T>(n) * poziom + zapas, start, &z,
+	HANDLE t = CreateThread(nullptr, static_cast<SIZE_T>(n) * rezerwa + zapas, start, &z,
 				STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
 	if (t == nullptr)
 		return false;
@@ -38,13 +103,11 @@ bool na_stosie(void (*f)(int), int n)
 void pauza()
 {
 	std::cout << "Aby kontynuowac, nacisnij dowolny klawisz . . . " << std::flush;
+	const HANDLE we = GetStdHandle(STD_INPUT_HANDLE);
 	DWORD tryb;
-	if (GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &tryb)) {
-		// No echo; modifiers alone give nothing; a special key comes
-		// as two codes, the second read here so it is not left over.
-		const int c = _getch();
-		if (c == 0 || c == 0xe0)
-			_getch();
+	if (GetConsoleMode(we, &tryb)) {
+		SetConsoleCtrlHandler(przerwij, TRUE);
+		czekaj_na_klawisz(we);
 	}
 	std::cout << "\n";
 }

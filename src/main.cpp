@@ -39,7 +39,9 @@ int main()
 			  << "\n";
 		x = 0;
 	}
-	if (x > 0 && !na_stosie(rekurencja, x))
+	if (x > 0 && !starczy_pamieci(x))
+		std::cerr << "rekurencja: za malo pamieci na " << x << " wywolan\n";
+	else if (x > 0 && !na_stosie(rekurencja, x))
 		std::cerr << "rekurencja: system nie dal stosu na " << x << " wywolan\n";
 
 	pauza();

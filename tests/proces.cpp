@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -62,6 +63,12 @@ std::vector<std::string> srodowisko(const std::vector<std::string> &dodane)
 
 } // namespace
 
+bool pod_ci()
+{
+	const char *ci = std::getenv("CI");
+	return ci && std::string(ci) == "true";
+}
+
 wynik uruchom(const std::vector<std::string> &argv, const opcje &o)
 {
 	signal(SIGPIPE, SIG_IGN); // a child that stops reading must not kill the tests
@@ -84,6 +91,9 @@ wynik uruchom(const std::vector<std::string> &argv, const opcje &o)
 		for (int fd : {we[0], we[1], wy[0], wy[1], bl[0], bl[1]})
 			if (fd > 2)
 				close(fd);
+		if (!o.cgroup.empty() &&
+		    !(std::ofstream(o.cgroup + "/cgroup.procs") << getpid() << std::flush))
+			_exit(126);
 		for (auto [zasob, ile] : {std::pair{RLIMIT_AS, o.pamiec}, {RLIMIT_STACK, o.stos}}) {
 			const rlimit r = {static_cast<rlim_t>(ile), static_cast<rlim_t>(ile)};
 			if (ile > 0)
@@ -199,10 +209,12 @@ bool lancuch::dobry() const
 	return blad.empty() && etap_ == 2 && zostalo_ == po_;
 }
 
-terminal::terminal(const std::vector<std::string> &argv)
+terminal::terminal(const std::vector<std::string> &argv, const std::vector<std::string> &dodane)
 {
 	pion(openpty(&master_, &slave_, nullptr, nullptr, nullptr) == 0, "openpty");
-	auto env = srodowisko({"TERM=dumb", "LC_ALL=C"});
+	std::vector<std::string> zmienne = {"TERM=dumb", "LC_ALL=C"};
+	zmienne.insert(zmienne.end(), dodane.begin(), dodane.end());
+	auto env = srodowisko(zmienne);
 	pid = fork();
 	pion(pid >= 0, "fork");
 	if (pid == 0) {
@@ -272,6 +284,13 @@ termios terminal::ustawienia() const
 	termios t{};
 	pion(tcgetattr(slave_, &t) == 0, "tcgetattr");
 	return t;
+}
+
+bool terminal::surowy(int ms) const
+{
+	for (int t = 0; t < ms && (ustawienia().c_lflag & ICANON); t += 10)
+		usleep(10000);
+	return !(ustawienia().c_lflag & ICANON);
 }
 
 std::string terminal::reszta()

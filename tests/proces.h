@@ -20,6 +20,7 @@ struct opcje {
 	bool stdout_bez_czytelnika = false;  // a pipe whose reading end is gone
 	std::vector<std::string> srodowisko; // NAME=value, added or replacing
 	long pamiec = 0, stos = 0;           // limits on address space and main stack, bytes
+	std::string cgroup;                  // a cgroup folder to run in
 };
 
 struct wynik {
@@ -27,6 +28,9 @@ struct wynik {
 	int status = -1; // as from waitpid
 	long rss_kb = 0; // peak resident memory of the process
 };
+
+// Under CI what a test needs must be there: it fails rather than skips.
+bool pod_ci();
 
 wynik uruchom(const std::vector<std::string> &argv, const opcje &o = {});
 
@@ -54,7 +58,9 @@ class lancuch {
 // A program in a pseudo-terminal of its own, the controlling one.
 class terminal {
       public:
-	explicit terminal(const std::vector<std::string> &argv);
+	// srodowisko: NAME=value, added to the program's environment
+	explicit terminal(const std::vector<std::string> &argv,
+			  const std::vector<std::string> &srodowisko = {});
 	~terminal();
 	void pisz(std::string_view bajty);
 	// Reads the screen until it holds tekst; false on a timeout.
@@ -62,6 +68,8 @@ class terminal {
 	// Waits for the end; -1 when it is still running after ms.
 	int koniec(int ms = 10000);
 	termios ustawienia() const;
+	// Waits until the terminal is out of canonical mode.
+	bool surowy(int ms = 10000) const;
 	// What is left in the terminal's input for the next program.
 	std::string reszta();
 	std::string ekran; // everything it showed

@@ -106,6 +106,52 @@ TEST(Deep, ARefusedStackIsReportedNotACrash)
 	EXPECT_EQ(kod(w), 0);
 }
 
+// A memory cgroup of its own with a limit, removed again at the end.
+struct cgroup {
+	explicit cgroup(long granica)
+	{
+		if (mkdir(sciezka.c_str(), 0755) != 0)
+			return;
+		zrobiony = true;
+		if (std::ofstream(sciezka + "/memory.limit_in_bytes") << granica << std::flush)
+			folder = sciezka;
+	}
+	~cgroup()
+	{
+		if (zrobiony)
+			rmdir(sciezka.c_str());
+	}
+	const std::string sciezka =
+		"/sys/fs/cgroup/memory/rekurencja-test-" + std::to_string(getpid());
+	bool zrobiony = false;
+	std::string folder; // empty when none could be made
+};
+
+TEST(Deep, ACountBeyondTheMemoryAtHandIsRefusedBeforeTheDescent)
+{
+	cgroup c(300l << 20);
+	if (c.folder.empty()) {
+		ASSERT_FALSE(pod_ci()) << "no memory cgroup could be made under CI";
+		GTEST_SKIP() << "no memory cgroup can be made here (root and cgroup v1 needed)";
+	}
+	// Without the check the kernel kills it some way down the chain.
+	opcje o("100000000\n");
+	o.cgroup = c.folder;
+	wynik w = uruchom({program}, o);
+	EXPECT_EQ(w.out, oczekiwane(""));
+	EXPECT_EQ(w.err, "rekurencja: za malo pamieci na 100000000 wywolan\n");
+	EXPECT_EQ(kod(w), 0);
+	// What fits the limit is carried out in it.
+	lancuch l(1000000);
+	o = opcje("1000000\n");
+	o.cgroup = c.folder;
+	o.ujscie = std::ref(l);
+	w = uruchom({program}, o);
+	EXPECT_TRUE(l.dobry()) << l.blad;
+	EXPECT_EQ(w.err, "");
+	EXPECT_EQ(kod(w), 0);
+}
+
 TEST(Deep, TheBoundItselfIsCarriedOut)
 {
 	// At about 180 bytes a level the sanitized build would need some 20 GB.

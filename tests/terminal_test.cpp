@@ -23,9 +23,9 @@ void do_pauzy(terminal &t, const std::string &odpowiedz, termios *przed = nullpt
 		*przed = t.ustawienia();
 	t.pisz(odpowiedz);
 	ASSERT_TRUE(t.czekaj_na(prompt)) << t.ekran;
-	const termios s = t.ustawienia();
-	EXPECT_FALSE(s.c_lflag & ICANON) << "waits for Enter";
-	EXPECT_FALSE(s.c_lflag & ECHO) << "echoes the key";
+	// The prompt comes first, the switch to raw mode just after it.
+	ASSERT_TRUE(t.surowy()) << "waits for Enter";
+	EXPECT_FALSE(t.ustawienia().c_lflag & ECHO) << "echoes the key";
 	EXPECT_EQ(t.koniec(300), -1) << "did not wait";
 }
 
@@ -65,16 +65,17 @@ TEST_P(Klawisze, OneKeyEndsThePauseAndNothingOfItIsLeft)
 	EXPECT_EQ(t.reszta(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, Klawisze,
-			 testing::Values(klawisz{"Letter", "x"}, klawisz{"Enter", "\r"},
-					 klawisz{"Escape", "\x1b"}, klawisz{"ArrowUp", "\x1b[A"},
-					 klawisz{"F1", "\x1bOP"}, klawisz{"F5", "\x1b[15~"},
-					 klawisz{"ShiftF5", "\x1b[15;2~"},
-					 klawisz{"ConsoleF1", "\x1b[[A"}, klawisz{"AltX", "\x1bx"},
-					 klawisz{"LetterWithDiacritic", "\xc4\x85"},
-					 klawisz{"Euro", "\xe2\x82\xac"},
-					 klawisz{"Emoji", "\xf0\x9f\x98\x80"}),
-			 [](const auto &i) { return std::string(i.param.nazwa); });
+INSTANTIATE_TEST_SUITE_P(
+	Keys, Klawisze,
+	testing::Values(klawisz{"Letter", "x"}, klawisz{"Enter", "\r"}, klawisz{"Escape", "\x1b"},
+			klawisz{"ArrowUp", "\x1b[A"}, klawisz{"F1", "\x1bOP"},
+			klawisz{"F5", "\x1b[15~"}, klawisz{"ShiftF5", "\x1b[15;2~"},
+			klawisz{"ConsoleF1", "\x1b[[A"}, klawisz{"AltX", "\x1bx"},
+			klawisz{"AltUp", "\x1b\x1b[A"}, klawisz{"ShiftF1", "\x1bO2P"},
+			klawisz{"ShiftF1Xterm", "\x1bO1;2P"}, klawisz{"CtrlShiftF5", "\x1b[15;6~"},
+			klawisz{"LetterWithDiacritic", "\xc4\x85"}, klawisz{"Euro", "\xe2\x82\xac"},
+			klawisz{"Emoji", "\xf0\x9f\x98\x80"}),
+	[](const auto &i) { return std::string(i.param.nazwa); });
 
 TEST(Terminal, TextAfterTheNumberIsNotTakenForTheKey)
 {
@@ -126,14 +127,64 @@ TEST(Terminal, StoppedAtThePauseItGivesTheTerminalBackAndResumesRaw)
 	jak_przedtem(t.ustawienia(), przed);
 	t.pisz("fg\n");
 	// bash hands the terminal back as it found it; the pause must go raw again.
-	for (int i = 0; i < 200 && (t.ustawienia().c_lflag & ICANON); i++)
-		usleep(10000);
-	EXPECT_FALSE(t.ustawienia().c_lflag & ICANON) << "the pause waits for Enter again";
+	EXPECT_TRUE(t.surowy(2000)) << "the pause waits for Enter again";
 	t.pisz("k");
 	t.pisz("echo koniec=$((40+$?))\n");
 	EXPECT_TRUE(t.czekaj_na("koniec=40")) << t.ekran;
 	t.pisz("exit\n");
 	EXPECT_EQ(t.koniec(), 0);
+}
+
+TEST(Terminal, StoppedJustAsTheKeyArrivesItEndsWithTheTerminalRestored)
+{
+	// The moment after the key, with the terminal given back, is held open.
+	// dash, unlike bash, leaves the terminal as a resumed job left it.
+	terminal t({"/bin/dash", "-i"});
+	t.pisz("LD_PRELOAD=" ZWLOKA " ASAN_OPTIONS=verify_asan_link_order=0 ZWLOKA_MS=1500 " +
+	       program + "\n");
+	termios przed;
+	do_pauzy(t, "1\n", &przed);
+	t.pisz("k");
+	ASSERT_TRUE(t.czekaj_na("[zwloka]")) << t.ekran;
+	t.pisz("\x1a");
+	ASSERT_TRUE(t.czekaj_na("Stopped")) << t.ekran;
+	t.pisz("fg\n");
+	t.pisz("echo koniec=$((40+$?))\n");
+	EXPECT_TRUE(t.czekaj_na("koniec=40")) << t.ekran;
+	jak_przedtem(t.ustawienia(), przed);
+	t.pisz("exit\n");
+	EXPECT_EQ(t.koniec(), 0);
+}
+
+TEST(Terminal, StoppedAtThePauseItCanStillBeKilled)
+{
+	terminal t({"/bin/bash", "--norc", "--noprofile", "--noediting", "-i"});
+	t.pisz(program + "\n");
+	termios przed;
+	do_pauzy(t, "2\n", &przed);
+	t.pisz("\x1a");
+	ASSERT_TRUE(t.czekaj_na("Stopped")) << t.ekran;
+	// SIGTERM, then SIGCONT, while the shell has the terminal.
+	t.pisz("kill %1; while kill -0 %1 2>/dev/null; do sleep 0.1; done; echo koniec=$((1+1))\n");
+	EXPECT_TRUE(t.czekaj_na("koniec=2")) << t.ekran;
+	EXPECT_TRUE(t.czekaj_na("Terminated")) << t.ekran;
+	jak_przedtem(t.ustawienia(), przed);
+	t.pisz("exit\n");
+	EXPECT_EQ(t.koniec(), 0);
+}
+
+TEST(Terminal, AWriteThatKillsTheRunLeavesTheTerminalAsItWas)
+{
+	// stdout a pipe whose reader has gone once the prompts are through.
+	terminal t({"/bin/sh", "-c",
+		    program + " | (head -n 2 >/dev/null; exec <&-; echo czytelnik-odszedl)"});
+	const termios przed = t.ustawienia();
+	ASSERT_TRUE(t.czekaj_na("czytelnik-odszedl")) << t.ekran;
+	t.pisz("2\n");
+	const int status = t.koniec();
+	ASSERT_TRUE(WIFEXITED(status)) << status;
+	jak_przedtem(t.ustawienia(), przed);
+	EXPECT_EQ(t.reszta(), "");
 }
 
 } // namespace

@@ -1,11 +1,14 @@
-// The Windows builds: the 32-bit one checked as a file, the 64-bit one run under Wine.
+// The Windows builds: checked as files, and run under Wine on pipes and in a console.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,7 +21,7 @@ const std::string katalog = WINDOWS_DIR; // holds win32/ and win64/
 
 bool jest(const std::string &plik)
 {
-	return access(plik.c_str(), X_OK) == 0;
+	return access(plik.c_str(), F_OK) == 0;
 }
 
 // Missing tools skip these tests on a developer's machine, never under CI.
@@ -26,8 +29,7 @@ void potrzebne(const std::string &plik)
 {
 	if (jest(plik))
 		return;
-	const char *ci = std::getenv("CI");
-	if (ci && std::string(ci) == "true")
+	if (pod_ci())
 		FAIL() << "missing under CI: " << plik;
 	GTEST_SKIP() << "skipped, missing: " << plik;
 }
@@ -87,59 +89,156 @@ INSTANTIATE_TEST_SUITE_P(Windows, WindowsPlik,
 						"0000000000200000"}),
 			 [](const auto &i) { return std::string(i.param.nazwa); });
 
-std::string wine()
+std::string tresc(const std::string &sciezka)
 {
-	for (const char *w : {"/usr/lib/wine/wine64", "/usr/bin/wine64", "/usr/bin/wine"})
-		if (jest(w))
-			return w;
-	return "/usr/lib/wine/wine64";
+	std::ifstream f(sciezka, std::ios::binary);
+	return {std::istreambuf_iterator<char>(f), {}};
 }
 
-class Wine : public testing::Test {
+TEST(WindowsPakiet, HoldsOneFolderWithTheProgramAndItsTextInCRLF)
+{
+	const std::string zip = katalog + "/rekurencja-" WERSJA "-win32.zip";
+	potrzebne(zip);
+	const wynik spis = uruchom({CMAKE, "-E", "tar", "tf", zip});
+	ASSERT_EQ(spis.status, 0) << spis.err;
+	std::set<std::string> pliki;
+	std::istringstream s(spis.out);
+	for (std::string l; std::getline(s, l);)
+		pliki.insert(l);
+	EXPECT_EQ(pliki, (std::set<std::string>{"rekurencja/", "rekurencja/rekurencja.exe",
+						"rekurencja/CZYTAJ.TXT"}));
+
+	char wzor[] = "/tmp/rekurencja-zip-XXXXXX";
+	const std::string dir = mkdtemp(wzor);
+	const wynik w =
+		uruchom({"/bin/sh", "-c", "cd \"$0\" && \"$1\" -E tar xf \"$2\"", dir, CMAKE, zip});
+	ASSERT_EQ(w.status, 0) << w.err;
+	EXPECT_EQ(tresc(dir + "/rekurencja/rekurencja.exe"),
+		  tresc(katalog + "/win32/rekurencja.exe"));
+	const std::string tekst = tresc(dir + "/rekurencja/CZYTAJ.TXT");
+	EXPECT_NE(tekst.find("10000000"), std::string::npos) << "the bound it promises";
+	std::size_t linie = 0;
+	for (std::size_t i = tekst.find('\n'); i != std::string::npos;
+	     i = tekst.find('\n', i + 1)) {
+		EXPECT_TRUE(i > 0 && tekst[i - 1] == '\r') << "a line end without CR at " << i;
+		linie++;
+	}
+	EXPECT_GT(linie, 5u);
+	std::system(("rm -rf " + dir).c_str());
+}
+
+// A Windows build run under Wine, each in a prefix of its own architecture.
+struct pod_wine {
+	const char *nazwa, *loader, *arch;
+	int najwiecej;  // the bound it carries out
+	int gleboko;    // a count it must carry out byte-exact
+	bool emulowany; // 32-bit code runs here only through qemu
+};
+
+void PrintTo(const pod_wine &b, std::ostream *o)
+{
+	*o << b.nazwa;
+}
+
+const pod_wine wine32 = {"win32", "/usr/lib/wine/wine", "win32", 10000000, 10000000, true};
+const pod_wine wine64 = {"win64", "/usr/lib/wine/wine64", "win64", 100000000, 300000, false};
+const char wineserver[] = "/usr/lib/wine/wineserver";
+
+std::vector<std::string> srodowisko_wine(const pod_wine &b)
+{
+	return {std::string("WINEPREFIX=") + WINE_PREFIX + b.arch,
+		std::string("WINEARCH=") + b.arch, "WINEDEBUG=-all",
+		"WINEDLLOVERRIDES=mscoree,mshtml=", "DISPLAY="};
+}
+
+std::set<std::string> gotowe; // prefixes set up, their servers running
+
+// Skips, or fails under CI, without the tools; sets the prefix up once.
+void przygotuj(const pod_wine &b)
+{
+	potrzebne(b.loader);
+	potrzebne(wineserver);
+	if (b.emulowany)
+		potrzebne("/proc/sys/fs/binfmt_misc/qemu-i386");
+	potrzebne(katalog + "/" + b.nazwa + "/rekurencja.exe");
+	if (!gotowe.insert(b.nazwa).second)
+		return;
+	// One server for the whole suite, and Wine's own services started
+	// away from our pipes: a run then starts in a fraction of a second,
+	// and its output ends when it does.
+	opcje o;
+	o.srodowisko = srodowisko_wine(b);
+	uruchom({"/bin/sh", "-c",
+		 "exec </dev/null >/dev/null 2>&1; \"$0\" -p && \"$1\" wineboot --init", wineserver,
+		 b.loader},
+		o);
+}
+
+// Stops the wineservers of the prefixes, so that none outlives the tests.
+void zatrzymaj_wine()
+{
+	for (const pod_wine *b : {&wine32, &wine64}) {
+		opcje o;
+		o.srodowisko = srodowisko_wine(*b);
+		if (gotowe.erase(b->nazwa)) {
+			uruchom({wineserver, "-k"}, o);
+			uruchom({wineserver, "-w"}, o);
+		}
+	}
+}
+
+class Wine : public testing::TestWithParam<pod_wine> {
       protected:
 	void SetUp() override
 	{
-		potrzebne(wine());
-		potrzebne(exe);
+		przygotuj(GetParam());
 	}
-	// stdout with CRLF line ends made LF, after checking they are all CRLF.
-	// kto: another program than ours.
-	wynik run(const std::string &wejscie, const std::string &kto = "")
+	static void TearDownTestSuite()
+	{
+		zatrzymaj_wine();
+	}
+	std::string exe(const std::string &nazwa = "rekurencja.exe") const
+	{
+		return katalog + "/" + GetParam().nazwa + "/" + nazwa;
+	}
+	// Runs a program of this build on pipes; stdout after checking that
+	// every line end is CRLF, with them made LF, unless it goes to ujscie.
+	wynik run(const std::string &wejscie, const std::string &program = "",
+		  std::function<void(std::string_view)> ujscie = {})
 	{
 		opcje o(wejscie);
-		o.srodowisko = {"WINEPREFIX=" WINE_PREFIX, "WINEDEBUG=-all",
-				"WINEDLLOVERRIDES=mscoree,mshtml=", "DISPLAY="};
-		static bool gotowy = false;
-		if (!gotowy) {
-			// Set up the prefix first and wait until Wine has settled it:
-			// a program started meanwhile may fail to start at all.
-			const std::string w = wine();
-			const std::string serwer = w.substr(0, w.rfind('/')) + "/wineserver";
-			uruchom({w, "wineboot", "--init"}, o);
-			uruchom({serwer, "-w"}, o);
-			gotowy = true;
-		}
-		wynik w = uruchom({wine(), kto.empty() ? exe : kto}, o);
+		o.srodowisko = srodowisko_wine(GetParam());
 		std::string lf;
-		for (std::size_t i = 0; i < w.out.size(); i++) {
-			if (w.out.compare(i, 2, "\r\n") == 0)
-				i++;
+		bool cr = false;
+		o.ujscie = [&](std::string_view k) {
+			std::string kawalek;
+			for (char c : k) {
+				if (cr && c != '\n')
+					kawalek += '\r';
+				EXPECT_TRUE(c != '\n' || cr) << "a line end without CR";
+				cr = c == '\r';
+				if (!cr)
+					kawalek += c;
+			}
+			if (ujscie)
+				ujscie(kawalek);
 			else
-				EXPECT_NE(w.out[i], '\n') << "a line end without CR";
-			lf += w.out[i];
-		}
+				lf += kawalek;
+		};
+		wynik w = uruchom({GetParam().loader, program.empty() ? exe() : program}, o);
 		w.out = lf;
 		return w;
 	}
-	const std::string exe = katalog + "/win64/rekurencja.exe";
 };
 
-TEST_F(Wine, RepliesGiveTheSameOutputAsTheNativeProgram)
+TEST_P(Wine, RepliesGiveTheSameOutputAsTheNativeProgram)
 {
+	const std::string bound = std::to_string(GetParam().najwiecej);
+	const std::string powyzej = std::to_string(GetParam().najwiecej + 1) + "\n";
 	const struct {
-		const char *wejscie;
+		std::string wejscie;
 		int x;
-		const char *blad;
+		std::string blad;
 	} tabela[] = {{"3\n", 3, ""},
 		      {"0\n", 0, ""},
 		      {"-5\n", 0, ""},
@@ -147,7 +246,9 @@ TEST_F(Wine, RepliesGiveTheSameOutputAsTheNativeProgram)
 		      {"abc\n", 0, "nie podano liczby"},
 		      {"", 0, "nie podano liczby"},
 		      {"2147483648\n", 0, "poza zakresem"},
-		      {"100000001\n", 0, "najwiecej 100000000"}};
+		      {powyzej, 0,
+		       "liczba " + powyzej.substr(0, powyzej.size() - 1) +
+			       " jest za duza, najwiecej " + bound}};
 	for (const auto &t : tabela) {
 		const wynik w = run(t.wejscie);
 		EXPECT_EQ(w.out, oczekiwane(pary(t.x))) << t.wejscie;
@@ -156,15 +257,77 @@ TEST_F(Wine, RepliesGiveTheSameOutputAsTheNativeProgram)
 	}
 }
 
-TEST_F(Wine, CountsDeeperThanTheMainThreadStackPrintWhole)
+TEST_P(Wine, CountsDeeperThanTheMainThreadStackPrintWhole)
 {
 	// 2 MiB hold some tens of thousands of levels: the plain program dies.
-	const wynik zwykly = run("300000\n", katalog + "/win64/bench/zwykly_rekurencja.exe");
+	const wynik zwykly = run("300000\n", exe("bench/zwykly_rekurencja.exe"));
 	EXPECT_NE(zwykly.status, 0);
 	EXPECT_LT(zwykly.out.size(), oczekiwane(pary(300000)).size());
-	const wynik w = run("300000\n");
-	EXPECT_TRUE(w.out == oczekiwane(pary(300000))) << w.out.size() << " bytes";
+	// Ours carries out the count, in the 32-bit build its whole bound.
+	const int x = GetParam().gleboko;
+	lancuch l(x);
+	const wynik w = run(std::to_string(x) + "\n", "", std::ref(l));
+	EXPECT_TRUE(l.dobry()) << x << ": " << l.blad;
+	EXPECT_EQ(w.err, "");
 	EXPECT_EQ(w.status, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, Wine, testing::Values(wine32, wine64),
+			 [](const auto &i) { return std::string(i.param.nazwa); });
+
+// The pause in a console: Wine makes one of a terminal on stdin.
+struct klawisz {
+	const char *nazwa, *bajty;
+};
+
+void PrintTo(const klawisz &k, std::ostream *o)
+{
+	*o << k.nazwa;
+}
+
+class WineKonsola : public testing::TestWithParam<std::tuple<pod_wine, klawisz>> {
+      protected:
+	void SetUp() override
+	{
+		przygotuj(std::get<0>(GetParam()));
+	}
+	static void TearDownTestSuite()
+	{
+		zatrzymaj_wine();
+	}
+};
+
+TEST_P(WineKonsola, OneKeyEndsThePauseWholeAndCtrlCIsNoSuccess)
+{
+	const auto &[b, k] = GetParam();
+	terminal t({b.loader, katalog + "/" + b.nazwa + "/rekurencja.exe"}, srodowisko_wine(b));
+	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...", 60000)) << t.ekran;
+	// Wine's console reads the terminal raw; typed before that, Enter
+	// would reach it as a line feed.
+	ASSERT_TRUE(t.surowy()) << "Wine made no console of the terminal";
+	t.pisz("3\r");
+	ASSERT_TRUE(t.czekaj_na("klawisz . . .", 60000)) << t.ekran;
+	EXPECT_NE(t.ekran.find("3_2 2_1 1_0 Aby kontynuowac"), std::string::npos) << t.ekran;
+	EXPECT_EQ(t.koniec(500), -1) << "did not wait";
+	t.pisz(k.bajty);
+	const int status = t.koniec(30000);
+	ASSERT_NE(status, -1) << "the key did not end the pause";
+	if (std::string(k.nazwa) == "CtrlC") {
+		EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "ended as a success";
+	} else {
+		EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+		EXPECT_EQ(t.reszta(), "") << "left for the next program";
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(
+	Windows, WineKonsola,
+	testing::Combine(testing::Values(wine32, wine64),
+			 testing::Values(klawisz{"Letter", "x"}, klawisz{"ArrowUp", "\x1b[A"},
+					 klawisz{"F5", "\x1b[15~"}, klawisz{"Escape", "\x1b"},
+					 klawisz{"CtrlC", "\x03"})),
+	[](const auto &i) {
+		return std::string(std::get<0>(i.param).nazwa) + "_" + std::get<1>(i.param).nazwa;
+	});
 
 } // namespace
