@@ -9,9 +9,9 @@ declare -A prog=([ours]=$build/rekurencja [loop]=$build/bench/petla [plain]=$bui
 raw=$out/runs.txt
 : >"$raw"
 
-# One run: count program seconds peak-KiB
+# One run: count program seconds peak-KiB cpu-seconds
 run() {
-	echo "$1" | /usr/bin/time -f "$1 $2 %e %M" -a -o "$raw" "${prog[$2]}" >/dev/null
+	echo "$1" | /usr/bin/time -f "$1 $2 %e %M %U %S" -a -o "$raw" "${prog[$2]}" >/dev/null
 }
 
 run 1 ours # memory of a run with no recursion to speak of
@@ -24,15 +24,19 @@ for n in ${COUNTS:-100000 1000000 10000000 100000000}; do
 done
 
 # Medians per count and program, then the table and the data for the plot.
-median() { # count program column
-	awk -v c="$1" -v p="$2" -v k="$3" '$1 == c && $2 == p { print $k }' "$raw" | sort -g |
+median() { # count program column (6: user + system)
+	awk -v c="$1" -v p="$2" -v k="$3" '$1 == c && $2 == p { print k == 6 ? $5 + $6 : $k }' "$raw" |
+		sort -g |
 		awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 base=$(median 1 ours 4)
 : >"$out/wyniki.dat"
 {
-	printf "%11s %8s %8s %8s %9s %10s %8s %8s %8s %8s\n" count "ours s" "loop s" "plain s" \
-		ours/loop ours/plain "ours MB" "loop MB" "plain MB" B/level
+	# ns/level: what the recursion itself adds to a pair, (ours - loop) / count.
+	# ours cpu: user + system time of both its threads; the stack's pages
+	# are committed on the second core while the first recurses.
+	printf "%11s %8s %8s %8s %9s %10s %9s %9s %8s %8s %8s %8s\n" count "ours s" "loop s" \
+		"plain s" ours/loop ours/plain ns/level "ours cpu" "ours MB" "loop MB" "plain MB" B/level
 	for n in $(awk '$1 > 1 { print $1 }' "$raw" | sort -nu); do
 		row="$n"
 		for col in 3 4; do
@@ -40,10 +44,12 @@ base=$(median 1 ours 4)
 				row="$row $(median "$n" "$p" "$col")"
 			done
 		done
+		row="$row $(median "$n" ours 6)"
 		echo "$row" >>"$out/wyniki.dat"
 		echo "$row" | awk -v base="$base" '{
-			printf "%11d %8.3f %8.3f %8.3f %9.2f %10.2f %8.1f %8.1f %8.1f %8.1f\n", $1, $2, $3, $4,
-				$2 / $3, $2 / $4, $5 / 1024, $6 / 1024, $7 / 1024, ($5 - base) * 1024 / $1 }'
+			printf "%11d %8.3f %8.3f %8.3f %9.2f %10.2f %9.1f %9.3f %8.1f %8.1f %8.1f %8.1f\n",
+				$1, $2, $3, $4, $2 / $3, $2 / $4, ($2 - $3) * 1e9 / $1, $8,
+				$5 / 1024, $6 / 1024, $7 / 1024, ($5 - base) * 1024 / $1 }'
 	done
 } | tee "$out/tabela.txt"
 

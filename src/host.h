@@ -23,6 +23,12 @@ constexpr std::size_t rezerwa = sizeof(void *) >= 8 ? 4 * poziom : poziom * 3 / 
 // Room above the deepest level for the stream calls and the thread start.
 constexpr std::size_t zapas = 1 << 20;
 
+// Memory the stack for n levels takes.
+constexpr unsigned long long potrzeba(int n)
+{
+	return static_cast<unsigned long long>(n) * poziom + zapas;
+}
+
 // Whether the memory the process can still get holds the stack for n levels.
 bool starczy_pamieci(int n);
 

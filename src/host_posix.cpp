@@ -2,6 +2,7 @@
 #include "host.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -22,13 +23,35 @@ namespace {
 struct zadanie {
 	void (*f)(int);
 	int n;
+	std::atomic<bool> koniec{false};
 };
 
 void *start(void *p)
 {
 	auto *z = static_cast<zadanie *>(p);
 	z->f(z->n);
+	z->koniec.store(true, std::memory_order_relaxed);
 	return nullptr;
+}
+
+// While the recursion goes down, the other core commits the pages it is
+// about to reach, top down, ahead of it: the kernel's zeroing of fresh
+// pages is then off its path. Only what the count takes, never the whole
+// reserve; it writes nothing, so it may meet the recursion harmlessly.
+// Where the kernel cannot (before Linux 5.14) it does nothing.
+void zawczasu(char *wierzch, std::size_t ile, const std::atomic<bool> &koniec)
+{
+#ifdef MADV_POPULATE_WRITE
+	constexpr std::size_t krok = 2 << 20;
+	for (std::size_t zrobione = 0; zrobione < ile && !koniec.load(std::memory_order_relaxed);) {
+		const std::size_t k = std::min(krok, ile - zrobione);
+		if (madvise(wierzch - zrobione - k, k, MADV_POPULATE_WRITE) != 0)
+			return;
+		zrobione += k;
+	}
+#else
+	(void)wierzch, (void)ile, (void)koniec;
+#endif
 }
 
 termios dawny, surowy;
@@ -219,8 +242,7 @@ bajty w_systemie()
 
 bool starczy_pamieci(int n)
 {
-	const bajty potrzeba = static_cast<bajty>(n) * poziom + zapas;
-	return potrzeba <= std::min(w_cgroup(), w_systemie());
+	return potrzeba(n) <= std::min(w_cgroup(), w_systemie());
 }
 
 bool na_stosie(void (*f)(int), int n)
@@ -245,15 +267,21 @@ bool na_stosie(void (*f)(int), int n)
 	madvise(static_cast<char *>(p) + strona, stos, MADV_HUGEPAGE);
 #endif
 
+	char *const dno = static_cast<char *>(p) + strona;
 	pthread_attr_t a;
 	pthread_attr_init(&a);
-	pthread_attr_setstack(&a, static_cast<char *>(p) + strona, stos);
-	zadanie z = {f, n};
+	pthread_attr_setstack(&a, dno, stos);
+	zadanie z;
+	z.f = f;
+	z.n = n;
 	pthread_t t;
 	const int blad = pthread_create(&t, &a, start, &z);
 	pthread_attr_destroy(&a);
-	if (blad == 0)
+	if (blad == 0) {
+		const std::size_t ile = (potrzeba(n) + strona - 1) / strona * strona;
+		zawczasu(dno + stos, std::min(ile, stos), z.koniec);
 		pthread_join(t, nullptr);
+	}
 	munmap(p, strona + stos);
 	return blad == 0;
 }

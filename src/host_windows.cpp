@@ -83,8 +83,7 @@ bool starczy_pamieci(int n)
 	// What can still be committed, in memory and the page file.
 	MEMORYSTATUSEX m = {};
 	m.dwLength = sizeof m;
-	return !GlobalMemoryStatusEx(&m) ||
-	       static_cast<DWORDLONG>(n) * poziom + zapas <= m.ullAvailPageFile;
+	return !GlobalMemoryStatusEx(&m) || potrzeba(n) <= m.ullAvailPageFile;
 }
 
 bool na_stosie(void (*f)(int), int n)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -54,6 +55,16 @@ class lancuch {
 	int n_;
 	int etap_ = 0; // 0: prompts, 1: pairs, 2: tail
 };
+
+// A key as a terminal sends it.
+struct klawisz {
+	const char *nazwa, *bajty;
+};
+
+inline void PrintTo(const klawisz &k, std::ostream *o)
+{
+	*o << k.nazwa;
+}
 
 // A program in a pseudo-terminal of its own, the controlling one.
 class terminal {

@@ -38,15 +38,6 @@ void jak_przedtem(const termios &a, const termios &b)
 	EXPECT_EQ(a.c_cc[VTIME], b.c_cc[VTIME]);
 }
 
-struct klawisz {
-	const char *nazwa, *bajty;
-};
-
-void PrintTo(const klawisz &k, std::ostream *o)
-{
-	*o << k.nazwa;
-}
-
 class Klawisze : public testing::TestWithParam<klawisz> {};
 
 TEST_P(Klawisze, OneKeyEndsThePauseAndNothingOfItIsLeft)
@@ -115,62 +106,82 @@ TEST(Terminal, ControlCAtTheKeyboardInterruptsAndRestores)
 	jak_przedtem(t.ustawienia(), przed);
 }
 
-TEST(Terminal, StoppedAtThePauseItGivesTheTerminalBackAndResumesRaw)
+// Interactive shells with job control, as Ctrl-Z is met at a keyboard.
+const std::vector<std::string> bash = {"/bin/bash", "--norc", "--noprofile", "--noediting", "-i"};
+// dash, unlike bash, leaves the terminal as a resumed job left it.
+const std::vector<std::string> dash = {"/bin/dash", "-i"};
+
+// Starts a command line in the shell up to the program's pause; the
+// terminal's settings as the program found them.
+termios w_powloce(terminal &t, const std::string &polecenie, const std::string &odpowiedz)
 {
-	// Under a shell with job control, as Ctrl-Z is met at a keyboard.
-	terminal t({"/bin/bash", "--norc", "--noprofile", "--noediting", "-i"});
-	t.pisz(program + "\n");
-	termios przed;
-	do_pauzy(t, "1\n", &przed);
+	t.pisz(polecenie + "\n");
+	termios przed{};
+	do_pauzy(t, odpowiedz, &przed);
+	return przed;
+}
+
+// Ctrl-Z, and the shell reports the job stopped.
+void zatrzymaj(terminal &t)
+{
 	t.pisz("\x1a");
 	ASSERT_TRUE(t.czekaj_na("Stopped")) << t.ekran;
+}
+
+// The shell goes on after the program and ends cleanly.
+void wyjdz(terminal &t)
+{
+	t.pisz("echo koniec=$((40+2))\n");
+	EXPECT_TRUE(t.czekaj_na("koniec=42")) << t.ekran;
+	t.pisz("exit\n");
+	EXPECT_EQ(t.koniec(), 0);
+}
+
+TEST(Terminal, StoppedAtThePauseItGivesTheTerminalBackAndResumesRaw)
+{
+	terminal t(bash);
+	const termios przed = w_powloce(t, program, "1\n");
+	zatrzymaj(t);
 	jak_przedtem(t.ustawienia(), przed);
 	t.pisz("fg\n");
 	// bash hands the terminal back as it found it; the pause must go raw again.
 	EXPECT_TRUE(t.surowy(2000)) << "the pause waits for Enter again";
 	t.pisz("k");
-	t.pisz("echo koniec=$((40+$?))\n");
-	EXPECT_TRUE(t.czekaj_na("koniec=40")) << t.ekran;
-	t.pisz("exit\n");
-	EXPECT_EQ(t.koniec(), 0);
+	t.pisz("echo status=$((40+$?))\n");
+	EXPECT_TRUE(t.czekaj_na("status=40")) << t.ekran;
+	wyjdz(t);
 }
 
 TEST(Terminal, StoppedJustAsTheKeyArrivesItEndsWithTheTerminalRestored)
 {
 	// The moment after the key, with the terminal given back, is held open.
-	// dash, unlike bash, leaves the terminal as a resumed job left it.
-	terminal t({"/bin/dash", "-i"});
-	t.pisz("LD_PRELOAD=" ZWLOKA " ASAN_OPTIONS=verify_asan_link_order=0 ZWLOKA_MS=1500 " +
-	       program + "\n");
-	termios przed;
-	do_pauzy(t, "1\n", &przed);
+	terminal t(dash);
+	const termios przed =
+		w_powloce(t,
+			  "LD_PRELOAD=" ZWLOKA " ASAN_OPTIONS=verify_asan_link_order=0 "
+			  "ZWLOKA_MS=1500 " +
+				  program,
+			  "1\n");
 	t.pisz("k");
 	ASSERT_TRUE(t.czekaj_na("[zwloka]")) << t.ekran;
-	t.pisz("\x1a");
-	ASSERT_TRUE(t.czekaj_na("Stopped")) << t.ekran;
+	zatrzymaj(t);
 	t.pisz("fg\n");
-	t.pisz("echo koniec=$((40+$?))\n");
-	EXPECT_TRUE(t.czekaj_na("koniec=40")) << t.ekran;
+	t.pisz("echo status=$((40+$?))\n");
+	EXPECT_TRUE(t.czekaj_na("status=40")) << t.ekran;
 	jak_przedtem(t.ustawienia(), przed);
-	t.pisz("exit\n");
-	EXPECT_EQ(t.koniec(), 0);
+	wyjdz(t);
 }
 
 TEST(Terminal, StoppedAtThePauseItCanStillBeKilled)
 {
-	terminal t({"/bin/bash", "--norc", "--noprofile", "--noediting", "-i"});
-	t.pisz(program + "\n");
-	termios przed;
-	do_pauzy(t, "2\n", &przed);
-	t.pisz("\x1a");
-	ASSERT_TRUE(t.czekaj_na("Stopped")) << t.ekran;
+	terminal t(bash);
+	const termios przed = w_powloce(t, program, "2\n");
+	zatrzymaj(t);
 	// SIGTERM, then SIGCONT, while the shell has the terminal.
-	t.pisz("kill %1; while kill -0 %1 2>/dev/null; do sleep 0.1; done; echo koniec=$((1+1))\n");
-	EXPECT_TRUE(t.czekaj_na("koniec=2")) << t.ekran;
+	t.pisz("kill %1; while kill -0 %1 2>/dev/null; do sleep 0.1; done\n");
 	EXPECT_TRUE(t.czekaj_na("Terminated")) << t.ekran;
 	jak_przedtem(t.ustawienia(), przed);
-	t.pisz("exit\n");
-	EXPECT_EQ(t.koniec(), 0);
+	wyjdz(t);
 }
 
 TEST(Terminal, AWriteThatKillsTheRunLeavesTheTerminalAsItWas)

@@ -276,14 +276,6 @@ INSTANTIATE_TEST_SUITE_P(Windows, Wine, testing::Values(wine32, wine64),
 			 [](const auto &i) { return std::string(i.param.nazwa); });
 
 // The pause in a console: Wine makes one of a terminal on stdin.
-struct klawisz {
-	const char *nazwa, *bajty;
-};
-
-void PrintTo(const klawisz &k, std::ostream *o)
-{
-	*o << k.nazwa;
-}
 
 class WineKonsola : public testing::TestWithParam<std::tuple<pod_wine, klawisz>> {
       protected:
