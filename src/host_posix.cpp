@@ -271,9 +271,7 @@ bool na_stosie(void (*f)(int), int n)
 	pthread_attr_t a;
 	pthread_attr_init(&a);
 	pthread_attr_setstack(&a, dno, stos);
-	zadanie z;
-	z.f = f;
-	z.n = n;
+	zadanie z = {f, n};
 	pthread_t t;
 	const int blad = pthread_create(&t, &a, start, &z);
 	pthread_attr_destroy(&a);
