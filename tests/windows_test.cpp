@@ -36,6 +36,7 @@ void potrzebne(const std::string &plik)
 
 struct budowa {
 	const char *nazwa, *mingw, *format, *magic, *stos;
+	bool caly_adres; // 32-bit: may use all 4 GiB of a 64-bit Windows
 };
 
 void PrintTo(const budowa &b, std::ostream *o)
@@ -60,6 +61,10 @@ TEST_P(WindowsPlik, IsASelfContainedConsoleProgramThatRunsNoCommand)
 	EXPECT_NE(p.find("Subsystem\t\t00000003\t(Windows CUI)"), std::string::npos);
 	EXPECT_NE(p.find(std::string("SizeOfStackReserve\t") + b.stos + "\n"), std::string::npos)
 		<< "2 MiB reserved for the main thread";
+	if (b.caly_adres) {
+		EXPECT_NE(p.find("large address aware"), std::string::npos)
+			<< "the deep stack needs room in the 32-bit address space";
+	}
 
 	// Only what every Windows has, and nothing that starts a command.
 	const std::set<std::string> dozwolone = {"KERNEL32.dll", "msvcrt.dll"};
@@ -83,11 +88,11 @@ TEST_P(WindowsPlik, IsASelfContainedConsoleProgramThatRunsNoCommand)
 	EXPECT_GT(funkcji, 10) << "import table not read";
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, WindowsPlik,
-			 testing::Values(budowa{"win32", "i686", "pei-i386", "010b", "00200000"},
-					 budowa{"win64", "x86_64", "pei-x86-64", "020b",
-						"0000000000200000"}),
-			 [](const auto &i) { return std::string(i.param.nazwa); });
+INSTANTIATE_TEST_SUITE_P(
+	Windows, WindowsPlik,
+	testing::Values(budowa{"win32", "i686", "pei-i386", "010b", "00200000", true},
+			budowa{"win64", "x86_64", "pei-x86-64", "020b", "0000000000200000", false}),
+	[](const auto &i) { return std::string(i.param.nazwa); });
 
 std::string tresc(const std::string &sciezka)
 {
