@@ -170,12 +170,13 @@ void przygotuj(const pod_wine &b)
 		return;
 	// One server for the whole suite, and Wine's own services started
 	// away from our pipes: a run then starts in a fraction of a second,
-	// and its output ends when it does.
+	// and its output ends when it does. Stopped at the suite's end, and
+	// by itself ten idle minutes after a suite that was cut short.
 	opcje o;
 	o.srodowisko = srodowisko_wine(b);
 	uruchom({"/bin/sh", "-c",
-		 "exec </dev/null >/dev/null 2>&1; \"$0\" -p && \"$1\" wineboot --init", wineserver,
-		 b.loader},
+		 "exec </dev/null >/dev/null 2>&1; \"$0\" -p600 && \"$1\" wineboot --init",
+		 wineserver, b.loader},
 		o);
 }
 
