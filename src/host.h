@@ -6,13 +6,13 @@
 // Largest count carried out: its stack must fit the address space.
 constexpr int najwiecej = sizeof(void *) >= 8 ? 100000000 : 10000000;
 
-// Stack one level of the recursion takes, as measured for each build:
-// a return address and one saved register, kept 16-byte aligned.
+// Stack one level of the recursion takes, as measured for each build.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr std::size_t poziom = 200; // the frame and its shadow
 #elif !defined(NDEBUG)
 constexpr std::size_t poziom = 48;
 #else
+// A return address and one saved register, kept 16-byte aligned.
 constexpr std::size_t poziom = sizeof(void *) >= 8 ? 16 : 32;
 #endif
 
@@ -33,7 +33,8 @@ constexpr unsigned long long potrzeba(int n)
 bool starczy_pamieci(int n);
 
 // Runs f(n) on a stack of its own, reserved for n levels and committed
-// only as it is used. False, with nothing run, when the system refuses it.
+// no further than they need. False, with nothing run, when the system
+// refuses it.
 bool na_stosie(void (*f)(int), int n);
 
 // Shows the pause prompt and, when stdin is a keyboard, waits for one key.

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -62,6 +63,19 @@ std::vector<std::string> srodowisko(const std::vector<std::string> &dodane)
 }
 
 } // namespace
+
+tymczasowy::tymczasowy(const std::string &nazwa)
+{
+	std::string wzor = "/tmp/rekurencja-" + nazwa + "-XXXXXX";
+	pion(mkdtemp(wzor.data()) != nullptr, "mkdtemp");
+	sciezka = wzor;
+}
+
+tymczasowy::~tymczasowy()
+{
+	std::error_code e;
+	std::filesystem::remove_all(sciezka, e);
+}
 
 bool pod_ci()
 {

@@ -30,6 +30,16 @@ struct wynik {
 	long rss_kb = 0; // peak resident memory of the process
 };
 
+// A fresh folder under /tmp, removed with all it holds when it goes out of
+// scope, also when a test stops early.
+struct tymczasowy {
+	explicit tymczasowy(const std::string &nazwa);
+	~tymczasowy();
+	tymczasowy(const tymczasowy &) = delete;
+	tymczasowy &operator=(const tymczasowy &) = delete;
+	std::string sciezka;
+};
+
 // Under CI what a test needs must be there: it fails rather than skips.
 bool pod_ci();
 

@@ -195,8 +195,8 @@ TEST(Output, AClosedPipeEndsTheRunAsUsual)
 
 TEST(Path, NoCommandOnPathIsRunForThePause)
 {
-	char wzor[] = "/tmp/rekurencja-path-XXXXXX";
-	const std::string dir = mkdtemp(wzor);
+	const tymczasowy folder("path");
+	const std::string &dir = folder.sciezka;
 	const std::string slad = dir + "/uruchomiono";
 	for (const char *nazwa : {"PAUSE", "pause", "Pause", "sh", "cmd"}) {
 		const std::string plik = dir + "/" + nazwa;
@@ -209,7 +209,6 @@ TEST(Path, NoCommandOnPathIsRunForThePause)
 	EXPECT_EQ(w.out, oczekiwane(pary(2)));
 	EXPECT_EQ(kod(w), 0);
 	EXPECT_NE(access(slad.c_str(), F_OK), 0) << "something on PATH was run";
-	std::system(("rm -rf " + dir).c_str());
 }
 
 } // namespace

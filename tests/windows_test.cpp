@@ -113,8 +113,8 @@ TEST(WindowsPakiet, HoldsOneFolderWithTheProgramAndItsTextInCRLF)
 	EXPECT_EQ(pliki, (std::set<std::string>{"rekurencja/", "rekurencja/rekurencja.exe",
 						"rekurencja/CZYTAJ.TXT"}));
 
-	char wzor[] = "/tmp/rekurencja-zip-XXXXXX";
-	const std::string dir = mkdtemp(wzor);
+	const tymczasowy folder("zip");
+	const std::string &dir = folder.sciezka;
 	const wynik w =
 		uruchom({"/bin/sh", "-c", "cd \"$0\" && \"$1\" -E tar xf \"$2\"", dir, CMAKE, zip});
 	ASSERT_EQ(w.status, 0) << w.err;
@@ -129,15 +129,14 @@ TEST(WindowsPakiet, HoldsOneFolderWithTheProgramAndItsTextInCRLF)
 		linie++;
 	}
 	EXPECT_GT(linie, 5u);
-	std::system(("rm -rf " + dir).c_str());
 }
 
 // A Windows build run under Wine, each in a prefix of its own architecture.
 struct pod_wine {
-	const char *nazwa, *loader, *arch;
-	int najwiecej;  // the bound it carries out
-	int gleboko;    // a count it must carry out byte-exact
-	bool emulowany; // 32-bit code runs here only through qemu
+	const char *nazwa, *loader; // nazwa is also Wine's WINEARCH
+	int najwiecej;              // the bound it carries out
+	int gleboko;                // a count it must carry out byte-exact
+	bool emulowany;             // 32-bit code runs here only through qemu
 };
 
 void PrintTo(const pod_wine &b, std::ostream *o)
@@ -145,14 +144,14 @@ void PrintTo(const pod_wine &b, std::ostream *o)
 	*o << b.nazwa;
 }
 
-const pod_wine wine32 = {"win32", "/usr/lib/wine/wine", "win32", 10000000, 10000000, true};
-const pod_wine wine64 = {"win64", "/usr/lib/wine/wine64", "win64", 100000000, 300000, false};
+const pod_wine wine32 = {"win32", "/usr/lib/wine/wine", 10000000, 10000000, true};
+const pod_wine wine64 = {"win64", "/usr/lib/wine/wine64", 100000000, 300000, false};
 const char wineserver[] = "/usr/lib/wine/wineserver";
 
 std::vector<std::string> srodowisko_wine(const pod_wine &b)
 {
-	return {std::string("WINEPREFIX=") + WINE_PREFIX + b.arch,
-		std::string("WINEARCH=") + b.arch, "WINEDEBUG=-all",
+	return {std::string("WINEPREFIX=") + WINE_PREFIX + b.nazwa,
+		std::string("WINEARCH=") + b.nazwa, "WINEDEBUG=-all",
 		"WINEDLLOVERRIDES=mscoree,mshtml=", "DISPLAY="};
 }
 
