@@ -4,7 +4,8 @@
 #include <iostream>
 #include <string_view>
 
-#include "host.h"
+#include "pauza.h"
+#include "stos.h"
 
 using namespace std::literals;
 

@@ -10,15 +10,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char **environ;
-
-namespace {
 
 void pion(bool ok, const char *co)
 {
@@ -26,7 +22,7 @@ void pion(bool ok, const char *co)
 		throw std::runtime_error(std::string(co) + ": " + std::strerror(errno));
 }
 
-std::vector<char *> wskazniki(std::vector<std::string> &s)
+static std::vector<char *> wskazniki(std::vector<std::string> &s)
 {
 	std::vector<char *> w;
 	for (auto &x : s)
@@ -50,7 +46,6 @@ std::vector<std::string> srodowisko(const std::vector<std::string> &dodane)
 	return env;
 }
 
-// In the child: the program gets the signal dispositions a shell gives it.
 [[noreturn]] void wykonaj(std::vector<std::string> argv, std::vector<std::string> env)
 {
 	signal(SIGPIPE, SIG_DFL);
@@ -61,8 +56,6 @@ std::vector<std::string> srodowisko(const std::vector<std::string> &dodane)
 	execve(a[0], a.data(), e.data());
 	_exit(127);
 }
-
-} // namespace
 
 tymczasowy::tymczasowy(const std::string &nazwa)
 {
@@ -170,155 +163,4 @@ wynik uruchom(const std::vector<std::string> &argv, const opcje &o)
 	pion(wait4(pid, &w.status, 0, &u) == pid, "wait4");
 	w.rss_kb = u.ru_maxrss;
 	return w;
-}
-
-std::string pary(int x)
-{
-	std::string s;
-	for (int n = x; n > 0; n--)
-		s += std::to_string(n) + "_" + std::to_string(n - 1) + " ";
-	return s;
-}
-
-static const char prompty[] = "Podaj od jakiej liczby x chcesz drukowac funkcje\n"
-			      "x_x-1 x-1_x-2 ...\n";
-static const char pauza[] = "Aby kontynuowac, nacisnij dowolny klawisz . . . \n";
-
-std::string oczekiwane(const std::string &p)
-{
-	return prompty + p + pauza;
-}
-
-lancuch::lancuch(int x) : przed_(prompty), po_(pauza), n_(x) {}
-
-void lancuch::operator()(std::string_view k)
-{
-	zostalo_ += k;
-	std::size_t i = 0;
-	if (etap_ == 0 && zostalo_.size() >= przed_.size()) {
-		if (zostalo_.compare(0, przed_.size(), przed_) != 0)
-			blad = "prompts differ";
-		i = przed_.size();
-		etap_ = 1;
-	}
-	char para[32];
-	while (etap_ == 1 && blad.empty()) {
-		if (n_ == 0) {
-			etap_ = 2;
-			break;
-		}
-		int d = std::snprintf(para, sizeof para, "%d_%d ", n_, n_ - 1);
-		if (zostalo_.size() - i < static_cast<std::size_t>(d))
-			break;
-		if (zostalo_.compare(i, static_cast<std::size_t>(d), para) != 0)
-			blad = "pair " + std::to_string(n_) + " differs: " + zostalo_.substr(i, 40);
-		i += static_cast<std::size_t>(d);
-		n_--;
-	}
-	zostalo_.erase(0, i);
-}
-
-bool lancuch::dobry() const
-{
-	return blad.empty() && etap_ == 2 && zostalo_ == po_;
-}
-
-terminal::terminal(const std::vector<std::string> &argv, const std::vector<std::string> &dodane)
-{
-	pion(openpty(&master_, &slave_, nullptr, nullptr, nullptr) == 0, "openpty");
-	std::vector<std::string> zmienne = {"TERM=dumb", "LC_ALL=C"};
-	zmienne.insert(zmienne.end(), dodane.begin(), dodane.end());
-	auto env = srodowisko(zmienne);
-	pid = fork();
-	pion(pid >= 0, "fork");
-	if (pid == 0) {
-		setsid();
-		ioctl(slave_, TIOCSCTTY, 0);
-		for (int fd = 0; fd < 3; fd++)
-			dup2(slave_, fd);
-		close(master_);
-		close(slave_);
-		wykonaj(argv, env);
-	}
-	fcntl(master_, F_SETFL, O_NONBLOCK);
-}
-
-terminal::~terminal()
-{
-	if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
-		kill(pid, SIGKILL);
-		waitpid(pid, nullptr, 0);
-	}
-	close(master_);
-	close(slave_);
-}
-
-void terminal::pisz(std::string_view b)
-{
-	pion(write(master_, b.data(), b.size()) == static_cast<ssize_t>(b.size()), "write");
-}
-
-void terminal::czytaj(int ms)
-{
-	pollfd p = {master_, POLLIN, 0};
-	if (poll(&p, 1, ms) != 1)
-		return;
-	char buf[4096];
-	ssize_t r;
-	while ((r = read(master_, buf, sizeof buf)) > 0)
-		ekran.append(buf, static_cast<std::size_t>(r));
-}
-
-bool terminal::czekaj_na(std::string_view tekst, int ms)
-{
-	for (int t = 0; t < ms; t += 10) {
-		if (ekran.find(tekst) != std::string::npos)
-			return true;
-		czytaj(10);
-	}
-	return ekran.find(tekst) != std::string::npos;
-}
-
-int terminal::koniec(int ms)
-{
-	for (int t = 0; t <= ms; t += 10) {
-		int status;
-		if (waitpid(pid, &status, WNOHANG) == pid) {
-			pid = -1;
-			czytaj(0);
-			return status;
-		}
-		czytaj(10);
-	}
-	return -1;
-}
-
-termios terminal::ustawienia() const
-{
-	termios t{};
-	pion(tcgetattr(slave_, &t) == 0, "tcgetattr");
-	return t;
-}
-
-bool terminal::surowy(int ms) const
-{
-	for (int t = 0; t < ms && (ustawienia().c_lflag & ICANON); t += 10)
-		usleep(10000);
-	return !(ustawienia().c_lflag & ICANON);
-}
-
-std::string terminal::reszta()
-{
-	// Raw, so that an unfinished line counts too.
-	termios t = ustawienia();
-	cfmakeraw(&t);
-	t.c_cc[VMIN] = 0;
-	t.c_cc[VTIME] = 0;
-	tcsetattr(slave_, TCSANOW, &t);
-	std::string s;
-	char buf[256];
-	ssize_t r;
-	while ((r = read(slave_, buf, sizeof buf)) > 0)
-		s.append(buf, static_cast<std::size_t>(r));
-	return s;
 }

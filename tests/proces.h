@@ -1,4 +1,4 @@
-// Runs the program as a user would: as a process on pipes, or in a pseudo-terminal.
+// Runs the program as a user would: as a process on pipes.
 #pragma once
 
 #include <functional>
@@ -9,7 +9,6 @@
 #include <vector>
 
 #include <sys/types.h>
-#include <termios.h>
 
 struct opcje {
 	opcje(std::string w = {}) : wejscie(std::move(w)) {}
@@ -45,58 +44,10 @@ bool pod_ci();
 
 wynik uruchom(const std::vector<std::string> &argv, const opcje &o = {});
 
-// The program's stdout for a reply, up to the pairs and after them.
-std::string oczekiwane(const std::string &pary);
-// The pairs x_x-1 ... 1_0, each with its blank.
-std::string pary(int x);
-
-// Checks a stream of pairs piece by piece, for outputs too long to keep.
-class lancuch {
-      public:
-	explicit lancuch(int x);
-	void operator()(std::string_view kawalek);
-	// Whole and right: prompts, every pair in order, the pause prompt.
-	bool dobry() const;
-	std::string blad;
-
-      private:
-	std::string zostalo_; // unconsumed bytes
-	std::string przed_, po_;
-	int n_;
-	int etap_ = 0; // 0: prompts, 1: pairs, 2: tail
-};
-
-// A key as a terminal sends it.
-struct klawisz {
-	const char *nazwa, *bajty;
-};
-
-inline void PrintTo(const klawisz &k, std::ostream *o)
-{
-	*o << k.nazwa;
-}
-
-// A program in a pseudo-terminal of its own, the controlling one.
-class terminal {
-      public:
-	// srodowisko: NAME=value, added to the program's environment
-	explicit terminal(const std::vector<std::string> &argv,
-			  const std::vector<std::string> &srodowisko = {});
-	~terminal();
-	void pisz(std::string_view bajty);
-	// Reads the screen until it holds tekst; false on a timeout.
-	bool czekaj_na(std::string_view tekst, int ms = 10000);
-	// Waits for the end; -1 when it is still running after ms.
-	int koniec(int ms = 10000);
-	termios ustawienia() const;
-	// Waits until the terminal is out of canonical mode.
-	bool surowy(int ms = 10000) const;
-	// What is left in the terminal's input for the next program.
-	std::string reszta();
-	std::string ekran; // everything it showed
-	pid_t pid = -1;
-
-      private:
-	void czytaj(int ms);
-	int master_ = -1, slave_ = -1;
-};
+// For the other ways of starting it: the environment with these NAME=value
+// added or replacing, and the child's last step, with the dispositions a
+// shell gives a program.
+std::vector<std::string> srodowisko(const std::vector<std::string> &dodane);
+[[noreturn]] void wykonaj(std::vector<std::string> argv, std::vector<std::string> env);
+// Throws with errno's text when ok is false.
+void pion(bool ok, const char *co);

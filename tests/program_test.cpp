@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "lancuch.h"
 #include "proces.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "proces.h"
+#include "terminal.h"
 
 namespace {
 

@@ -1,135 +1,19 @@
-// The Windows builds: checked as files, and run under Wine on pipes and in a console.
+// The Windows builds run under Wine, on pipes and in a console.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <tuple>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
+#include "lancuch.h"
 #include "proces.h"
+#include "terminal.h"
+#include "windows.h"
 
 namespace {
-
-const std::string katalog = WINDOWS_DIR; // holds win32/ and win64/
-
-bool jest(const std::string &plik)
-{
-	return access(plik.c_str(), F_OK) == 0;
-}
-
-// Missing tools skip these tests on a developer's machine, never under CI.
-void potrzebne(const std::string &plik)
-{
-	if (jest(plik))
-		return;
-	if (pod_ci())
-		FAIL() << "missing under CI: " << plik;
-	GTEST_SKIP() << "skipped, missing: " << plik;
-}
-
-struct budowa {
-	const char *nazwa, *mingw, *format, *magic, *stos;
-	bool caly_adres; // 32-bit: may use all 4 GiB of a 64-bit Windows
-};
-
-void PrintTo(const budowa &b, std::ostream *o)
-{
-	*o << b.nazwa;
-}
-
-class WindowsPlik : public testing::TestWithParam<budowa> {};
-
-TEST_P(WindowsPlik, IsASelfContainedConsoleProgramThatRunsNoCommand)
-{
-	const auto &b = GetParam();
-	const std::string exe = katalog + "/" + b.nazwa + "/rekurencja.exe";
-	const std::string objdump = std::string("/usr/bin/") + b.mingw + "-w64-mingw32-objdump";
-	potrzebne(objdump);
-	potrzebne(exe);
-	const wynik w = uruchom({objdump, "-p", exe});
-	ASSERT_EQ(w.status, 0) << w.err;
-	const std::string &p = w.out;
-	EXPECT_NE(p.find(std::string("file format ") + b.format), std::string::npos);
-	EXPECT_NE(p.find(std::string("Magic\t\t\t") + b.magic), std::string::npos);
-	EXPECT_NE(p.find("Subsystem\t\t00000003\t(Windows CUI)"), std::string::npos);
-	EXPECT_NE(p.find(std::string("SizeOfStackReserve\t") + b.stos + "\n"), std::string::npos)
-		<< "2 MiB reserved for the main thread";
-	if (b.caly_adres) {
-		EXPECT_NE(p.find("large address aware"), std::string::npos)
-			<< "the deep stack needs room in the 32-bit address space";
-	}
-
-	// Only what every Windows has, and nothing that starts a command.
-	const std::set<std::string> dozwolone = {"KERNEL32.dll", "msvcrt.dll"};
-	const std::regex dll("\tDLL Name: (\\S+)"), funkcja("^\t[0-9a-f]+\t +[0-9]+ +(\\S+)$");
-	const std::regex zakazane(
-		"system|_wsystem|CreateProcess.*|WinExec|ShellExecute.*|_w?spawn.*|"
-		"_w?exec.*|_w?popen");
-	int dlli = 0, funkcji = 0;
-	std::istringstream s(p);
-	std::smatch m;
-	for (std::string linia; std::getline(s, linia);) {
-		if (std::regex_search(linia, m, dll)) {
-			dlli++;
-			EXPECT_TRUE(dozwolone.count(m[1])) << "imports " << m[1];
-		} else if (std::regex_match(linia, m, funkcja)) {
-			funkcji++;
-			EXPECT_FALSE(std::regex_match(m[1].str(), zakazane)) << "imports " << m[1];
-		}
-	}
-	EXPECT_GT(dlli, 0);
-	EXPECT_GT(funkcji, 10) << "import table not read";
-}
-
-INSTANTIATE_TEST_SUITE_P(
-	Windows, WindowsPlik,
-	testing::Values(budowa{"win32", "i686", "pei-i386", "010b", "00200000", true},
-			budowa{"win64", "x86_64", "pei-x86-64", "020b", "0000000000200000", false}),
-	[](const auto &i) { return std::string(i.param.nazwa); });
-
-std::string tresc(const std::string &sciezka)
-{
-	std::ifstream f(sciezka, std::ios::binary);
-	return {std::istreambuf_iterator<char>(f), {}};
-}
-
-TEST(WindowsPakiet, HoldsOneFolderWithTheProgramAndItsTextInCRLF)
-{
-	const std::string zip = katalog + "/rekurencja-" WERSJA "-win32.zip";
-	potrzebne(zip);
-	const wynik spis = uruchom({CMAKE, "-E", "tar", "tf", zip});
-	ASSERT_EQ(spis.status, 0) << spis.err;
-	std::set<std::string> pliki;
-	std::istringstream s(spis.out);
-	for (std::string l; std::getline(s, l);)
-		pliki.insert(l);
-	EXPECT_EQ(pliki, (std::set<std::string>{"rekurencja/", "rekurencja/rekurencja.exe",
-						"rekurencja/CZYTAJ.TXT"}));
-
-	const tymczasowy folder("zip");
-	const std::string &dir = folder.sciezka;
-	const wynik w =
-		uruchom({"/bin/sh", "-c", "cd \"$0\" && \"$1\" -E tar xf \"$2\"", dir, CMAKE, zip});
-	ASSERT_EQ(w.status, 0) << w.err;
-	EXPECT_EQ(tresc(dir + "/rekurencja/rekurencja.exe"),
-		  tresc(katalog + "/win32/rekurencja.exe"));
-	const std::string tekst = tresc(dir + "/rekurencja/CZYTAJ.TXT");
-	EXPECT_NE(tekst.find("10000000"), std::string::npos) << "the bound it promises";
-	std::size_t linie = 0;
-	for (std::size_t i = tekst.find('\n'); i != std::string::npos;
-	     i = tekst.find('\n', i + 1)) {
-		EXPECT_TRUE(i > 0 && tekst[i - 1] == '\r') << "a line end without CR at " << i;
-		linie++;
-	}
-	EXPECT_GT(linie, 5u);
-}
 
 // A Windows build run under Wine, each in a prefix of its own architecture.
 struct pod_wine {

@@ -1,23 +1,11 @@
-// Windows side of the host layer.
-#include "host.h"
+// The pause in a console: one key event, and Ctrl-C never a success.
+#include "pauza.h"
 
 #include <iostream>
 
 #include <windows.h>
 
 namespace {
-
-struct zadanie {
-	void (*f)(int);
-	int n;
-};
-
-DWORD WINAPI start(LPVOID p)
-{
-	auto *z = static_cast<zadanie *>(p);
-	z->f(z->n);
-	return 0;
-}
 
 // Ctrl-C and Ctrl-Break end the run as the system's own handler does,
 // never as a success, wherever that handler says otherwise.
@@ -77,27 +65,6 @@ void czekaj_na_klawisz(HANDLE we)
 }
 
 } // namespace
-
-bool starczy_pamieci(int n)
-{
-	// What can still be committed, in memory and the page file.
-	MEMORYSTATUSEX m = {};
-	m.dwLength = sizeof m;
-	return !GlobalMemoryStatusEx(&m) || potrzeba(n) <= m.ullAvailPageFile;
-}
-
-bool na_stosie(void (*f)(int), int n)
-{
-	zadanie z = {f, n};
-	// Reserved whole, committed page by page as the recursion goes down.
-	HANDLE t = CreateThread(nullptr, static_cast<SIZE_T>(n) * rezerwa + zapas, start, &z,
-				STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-	if (t == nullptr)
-		return false;
-	WaitForSingleObject(t, INFINITE);
-	CloseHandle(t);
-	return true;
-}
 
 void pauza()
 {

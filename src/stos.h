@@ -1,4 +1,4 @@
-// What depends on the host: a stack deep enough for the recursion, and the pause.
+// The recursion's stack: how deep it may go, what a level takes, and the memory for it.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +36,3 @@ bool starczy_pamieci(int n);
 // no further than they need. False, with nothing run, when the system
 // refuses it.
 bool na_stosie(void (*f)(int), int n);
-
-// Shows the pause prompt and, when stdin is a keyboard, waits for one key.
-void pauza();

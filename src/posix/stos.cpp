@@ -1,0 +1,86 @@
+// The recursion's thread, on a stack of its own whose pages are committed ahead of it.
+#include "stos.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include <pthread.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+struct zadanie {
+	void (*f)(int);
+	int n;
+	std::atomic<bool> koniec{false};
+};
+
+void *start(void *p)
+{
+	auto *z = static_cast<zadanie *>(p);
+	z->f(z->n);
+	z->koniec.store(true, std::memory_order_relaxed);
+	return nullptr;
+}
+
+// While the recursion goes down, the other core commits the pages it is
+// about to reach, top down, ahead of it: the kernel's zeroing of fresh
+// pages is then off its path. Only what the count takes, never the whole
+// reserve; it writes nothing, so it may meet the recursion harmlessly.
+// Where the kernel cannot (before Linux 5.14) it does nothing.
+void zawczasu(char *wierzch, std::size_t ile, const std::atomic<bool> &koniec)
+{
+#ifdef MADV_POPULATE_WRITE
+	constexpr std::size_t krok = 2 << 20;
+	for (std::size_t zrobione = 0; zrobione < ile && !koniec.load(std::memory_order_relaxed);) {
+		const std::size_t k = std::min(krok, ile - zrobione);
+		if (madvise(wierzch - zrobione - k, k, MADV_POPULATE_WRITE) != 0)
+			return;
+		zrobione += k;
+	}
+#else
+	(void)wierzch, (void)ile, (void)koniec;
+#endif
+}
+
+} // namespace
+
+bool na_stosie(void (*f)(int), int n)
+{
+	const std::size_t strona = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+	const std::size_t stos =
+		(static_cast<std::size_t>(n) * rezerwa + zapas + strona - 1) / strona * strona;
+	int flagi = MAP_PRIVATE | MAP_ANONYMOUS;
+#ifdef MAP_NORESERVE
+	flagi |= MAP_NORESERVE; // address space now, memory as the stack grows
+#endif
+#ifdef MAP_STACK
+	flagi |= MAP_STACK;
+#endif
+	void *p = mmap(nullptr, strona + stos, PROT_READ | PROT_WRITE, flagi, -1, 0);
+	if (p == MAP_FAILED)
+		return false;
+	// A guard page below, so that an overflow faults instead of writing on.
+	mprotect(p, strona, PROT_NONE);
+#ifdef MADV_HUGEPAGE
+	// Large pages: a deep recursion takes a fault per 2 MiB, not per 4 KiB.
+	madvise(static_cast<char *>(p) + strona, stos, MADV_HUGEPAGE);
+#endif
+
+	char *const dno = static_cast<char *>(p) + strona;
+	pthread_attr_t a;
+	pthread_attr_init(&a);
+	pthread_attr_setstack(&a, dno, stos);
+	zadanie z = {f, n};
+	pthread_t t;
+	const int blad = pthread_create(&t, &a, start, &z);
+	pthread_attr_destroy(&a);
+	if (blad == 0) {
+		const std::size_t ile = (potrzeba(n) + strona - 1) / strona * strona;
+		zawczasu(dno + stos, std::min(ile, stos), z.koniec);
+		pthread_join(t, nullptr);
+	}
+	munmap(p, strona + stos);
+	return blad == 0;
+}

@@ -1,0 +1,33 @@
+// The recursion's thread, on a stack reserved whole and committed as it goes down.
+#include "stos.h"
+
+#include <windows.h>
+
+namespace {
+
+struct zadanie {
+	void (*f)(int);
+	int n;
+};
+
+DWORD WINAPI start(LPVOID p)
+{
+	auto *z = static_cast<zadanie *>(p);
+	z->f(z->n);
+	return 0;
+}
+
+} // namespace
+
+bool na_stosie(void (*f)(int), int n)
+{
+	zadanie z = {f, n};
+	// Reserved whole, committed page by page as the recursion goes down.
+	HANDLE t = CreateThread(nullptr, static_cast<SIZE_T>(n) * rezerwa + zapas, start, &z,
+				STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+	if (t == nullptr)
+		return false;
+	WaitForSingleObject(t, INFINITE);
+	CloseHandle(t);
+	return true;
+}

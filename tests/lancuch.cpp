@@ -1,0 +1,54 @@
+#include "lancuch.h"
+
+#include <cstdio>
+
+std::string pary(int x)
+{
+	std::string s;
+	for (int n = x; n > 0; n--)
+		s += std::to_string(n) + "_" + std::to_string(n - 1) + " ";
+	return s;
+}
+
+static const char prompty[] = "Podaj od jakiej liczby x chcesz drukowac funkcje\n"
+			      "x_x-1 x-1_x-2 ...\n";
+static const char pauza[] = "Aby kontynuowac, nacisnij dowolny klawisz . . . \n";
+
+std::string oczekiwane(const std::string &p)
+{
+	return prompty + p + pauza;
+}
+
+lancuch::lancuch(int x) : przed_(prompty), po_(pauza), n_(x) {}
+
+void lancuch::operator()(std::string_view k)
+{
+	zostalo_ += k;
+	std::size_t i = 0;
+	if (etap_ == 0 && zostalo_.size() >= przed_.size()) {
+		if (zostalo_.compare(0, przed_.size(), przed_) != 0)
+			blad = "prompts differ";
+		i = przed_.size();
+		etap_ = 1;
+	}
+	char para[32];
+	while (etap_ == 1 && blad.empty()) {
+		if (n_ == 0) {
+			etap_ = 2;
+			break;
+		}
+		int d = std::snprintf(para, sizeof para, "%d_%d ", n_, n_ - 1);
+		if (zostalo_.size() - i < static_cast<std::size_t>(d))
+			break;
+		if (zostalo_.compare(i, static_cast<std::size_t>(d), para) != 0)
+			blad = "pair " + std::to_string(n_) + " differs: " + zostalo_.substr(i, 40);
+		i += static_cast<std::size_t>(d);
+		n_--;
+	}
+	zostalo_.erase(0, i);
+}
+
+bool lancuch::dobry() const
+{
+	return blad.empty() && etap_ == 2 && zostalo_ == po_;
+}

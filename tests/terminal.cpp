@@ -1,0 +1,110 @@
+#include "terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "proces.h"
+
+terminal::terminal(const std::vector<std::string> &argv, const std::vector<std::string> &dodane)
+{
+	pion(openpty(&master_, &slave_, nullptr, nullptr, nullptr) == 0, "openpty");
+	std::vector<std::string> zmienne = {"TERM=dumb", "LC_ALL=C"};
+	zmienne.insert(zmienne.end(), dodane.begin(), dodane.end());
+	auto env = srodowisko(zmienne);
+	pid = fork();
+	pion(pid >= 0, "fork");
+	if (pid == 0) {
+		setsid();
+		ioctl(slave_, TIOCSCTTY, 0);
+		for (int fd = 0; fd < 3; fd++)
+			dup2(slave_, fd);
+		close(master_);
+		close(slave_);
+		wykonaj(argv, env);
+	}
+	fcntl(master_, F_SETFL, O_NONBLOCK);
+}
+
+terminal::~terminal()
+{
+	if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+		kill(pid, SIGKILL);
+		waitpid(pid, nullptr, 0);
+	}
+	close(master_);
+	close(slave_);
+}
+
+void terminal::pisz(std::string_view b)
+{
+	pion(write(master_, b.data(), b.size()) == static_cast<ssize_t>(b.size()), "write");
+}
+
+void terminal::czytaj(int ms)
+{
+	pollfd p = {master_, POLLIN, 0};
+	if (poll(&p, 1, ms) != 1)
+		return;
+	char buf[4096];
+	ssize_t r;
+	while ((r = read(master_, buf, sizeof buf)) > 0)
+		ekran.append(buf, static_cast<std::size_t>(r));
+}
+
+bool terminal::czekaj_na(std::string_view tekst, int ms)
+{
+	for (int t = 0; t < ms; t += 10) {
+		if (ekran.find(tekst) != std::string::npos)
+			return true;
+		czytaj(10);
+	}
+	return ekran.find(tekst) != std::string::npos;
+}
+
+int terminal::koniec(int ms)
+{
+	for (int t = 0; t <= ms; t += 10) {
+		int status;
+		if (waitpid(pid, &status, WNOHANG) == pid) {
+			pid = -1;
+			czytaj(0);
+			return status;
+		}
+		czytaj(10);
+	}
+	return -1;
+}
+
+termios terminal::ustawienia() const
+{
+	termios t{};
+	pion(tcgetattr(slave_, &t) == 0, "tcgetattr");
+	return t;
+}
+
+bool terminal::surowy(int ms) const
+{
+	for (int t = 0; t < ms && (ustawienia().c_lflag & ICANON); t += 10)
+		usleep(10000);
+	return !(ustawienia().c_lflag & ICANON);
+}
+
+std::string terminal::reszta()
+{
+	// Raw, so that an unfinished line counts too.
+	termios t = ustawienia();
+	cfmakeraw(&t);
+	t.c_cc[VMIN] = 0;
+	t.c_cc[VTIME] = 0;
+	tcsetattr(slave_, TCSANOW, &t);
+	std::string s;
+	char buf[256];
+	ssize_t r;
+	while ((r = read(slave_, buf, sizeof buf)) > 0)
+		s.append(buf, static_cast<std::size_t>(r));
+	return s;
+}

@@ -1,0 +1,45 @@
+// The program at a keyboard: a pseudo-terminal of its own.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <sys/types.h>
+#include <termios.h>
+
+// A key as a terminal sends it.
+struct klawisz {
+	const char *nazwa, *bajty;
+};
+
+inline void PrintTo(const klawisz &k, std::ostream *o)
+{
+	*o << k.nazwa;
+}
+
+// A program in a pseudo-terminal of its own, the controlling one.
+class terminal {
+      public:
+	// srodowisko: NAME=value, added to the program's environment
+	explicit terminal(const std::vector<std::string> &argv,
+			  const std::vector<std::string> &srodowisko = {});
+	~terminal();
+	void pisz(std::string_view bajty);
+	// Reads the screen until it holds tekst; false on a timeout.
+	bool czekaj_na(std::string_view tekst, int ms = 10000);
+	// Waits for the end; -1 when it is still running after ms.
+	int koniec(int ms = 10000);
+	termios ustawienia() const;
+	// Waits until the terminal is out of canonical mode.
+	bool surowy(int ms = 10000) const;
+	// What is left in the terminal's input for the next program.
+	std::string reszta();
+	std::string ekran; // everything it showed
+	pid_t pid = -1;
+
+      private:
+	void czytaj(int ms);
+	int master_ = -1, slave_ = -1;
+};
