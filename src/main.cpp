@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string_view>
 
+#include "konsola.h"
 #include "pauza.h"
 #include "stos.h"
 
@@ -21,6 +22,7 @@ static void rekurencja(int n)
 
 int main()
 {
+	konsola();
 	// cin stays tied to cout: both prompt lines show before the read.
 	std::ios::sync_with_stdio(false);
 	std::cout << "Podaj od jakiej liczby x chcesz drukowac funkcje\n";

@@ -9,9 +9,12 @@
 
 #include "proces.h"
 
-terminal::terminal(const std::vector<std::string> &argv, const std::vector<std::string> &dodane)
+terminal::terminal(const std::vector<std::string> &argv, const std::vector<std::string> &dodane,
+		   bool nieblokujacy)
 {
 	pion(openpty(&master_, &slave_, nullptr, nullptr, nullptr) == 0, "openpty");
+	if (nieblokujacy)
+		pion(fcntl(slave_, F_SETFL, fcntl(slave_, F_GETFL) | O_NONBLOCK) == 0, "fcntl");
 	std::vector<std::string> zmienne = {"TERM=dumb", "LC_ALL=C"};
 	zmienne.insert(zmienne.end(), dodane.begin(), dodane.end());
 	auto env = srodowisko(zmienne);
@@ -55,14 +58,14 @@ void terminal::czytaj(int ms)
 		ekran.append(buf, static_cast<std::size_t>(r));
 }
 
-bool terminal::czekaj_na(std::string_view tekst, int ms)
+bool terminal::czekaj_na(std::string_view tekst, int ms, std::size_t od)
 {
 	for (int t = 0; t < ms; t += 10) {
-		if (ekran.find(tekst) != std::string::npos)
+		if (ekran.find(tekst, od) != std::string::npos)
 			return true;
 		czytaj(10);
 	}
-	return ekran.find(tekst) != std::string::npos;
+	return ekran.find(tekst, od) != std::string::npos;
 }
 
 int terminal::koniec(int ms)
@@ -84,6 +87,13 @@ termios terminal::ustawienia() const
 	termios t{};
 	pion(tcgetattr(slave_, &t) == 0, "tcgetattr");
 	return t;
+}
+
+int terminal::flagi() const
+{
+	const int f = fcntl(slave_, F_GETFL);
+	pion(f >= 0, "fcntl");
+	return f;
 }
 
 bool terminal::surowy(int ms) const

@@ -22,16 +22,22 @@ inline void PrintTo(const klawisz &k, std::ostream *o)
 // A program in a pseudo-terminal of its own, the controlling one.
 class terminal {
       public:
-	// srodowisko: NAME=value, added to the program's environment
+	// srodowisko: NAME=value, added to the program's environment;
+	// nieblokujacy: the terminal's open file left O_NONBLOCK, as another
+	// program may leave it
 	explicit terminal(const std::vector<std::string> &argv,
-			  const std::vector<std::string> &srodowisko = {});
+			  const std::vector<std::string> &srodowisko = {},
+			  bool nieblokujacy = false);
 	~terminal();
 	void pisz(std::string_view bajty);
-	// Reads the screen until it holds tekst; false on a timeout.
-	bool czekaj_na(std::string_view tekst, int ms = 10000);
+	// Reads the screen until it holds tekst, from position od on; false on
+	// a timeout.
+	bool czekaj_na(std::string_view tekst, int ms = 10000, std::size_t od = 0);
 	// Waits for the end; -1 when it is still running after ms.
 	int koniec(int ms = 10000);
 	termios ustawienia() const;
+	// The file status flags of the open file the program has as 0, 1 and 2.
+	int flagi() const;
 	// Waits until the terminal is out of canonical mode.
 	bool surowy(int ms = 10000) const;
 	// What is left in the terminal's input for the next program.

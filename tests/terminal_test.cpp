@@ -4,9 +4,11 @@
 #include <csignal>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "lancuch.h"
 #include "proces.h"
 #include "terminal.h"
 
@@ -66,8 +68,49 @@ INSTANTIATE_TEST_SUITE_P(
 			klawisz{"AltUp", "\x1b\x1b[A"}, klawisz{"ShiftF1", "\x1bO2P"},
 			klawisz{"ShiftF1Xterm", "\x1bO1;2P"}, klawisz{"CtrlShiftF5", "\x1b[15;6~"},
 			klawisz{"LetterWithDiacritic", "\xc4\x85"}, klawisz{"Euro", "\xe2\x82\xac"},
-			klawisz{"Emoji", "\xf0\x9f\x98\x80"}),
+			klawisz{"Emoji", "\xf0\x9f\x98\x80"},
+			// Taken as keys, not as flow control.
+			klawisz{"CtrlS", "\x13"}, klawisz{"CtrlQ", "\x11"},
+			// More than one key waiting: the first ends the pause, the
+			// rest must not reach the shell.
+			klawisz{"Paste", "cd ..; make clean\r"}, klawisz{"HeldKey", "xxxxxxxx"},
+			klawisz{"MouseX10", "\x1b[M !!"},
+			klawisz{"Flag", "\xf0\x9f\x87\xb5\xf0\x9f\x87\xb1"},
+			klawisz{"Csi8Bit", "\x9b"
+					   "A"}),
 	[](const auto &i) { return std::string(i.param.nazwa); });
+
+TEST(Terminal, TypedAheadTheFirstKeyEndsThePauseAndTheRestIsDropped)
+{
+	terminal t({program});
+	const termios przed = t.ustawienia();
+	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
+	// The reply and a command for the shell, typed before the pause.
+	t.pisz("3\nls -l\n");
+	EXPECT_EQ(t.koniec(), 0) << t.ekran;
+	EXPECT_NE(t.ekran.find("3_2 2_1 1_0 " + prompt + "\r\n"), std::string::npos) << t.ekran;
+	jak_przedtem(t.ustawienia(), przed);
+	EXPECT_EQ(t.reszta(), "");
+}
+
+TEST(Terminal, ANonBlockingTerminalStillWaitsAndTakesTheWholeOutput)
+{
+	terminal t({program}, {}, true);
+	const int flagi = t.flagi();
+	ASSERT_TRUE(flagi & O_NONBLOCK);
+	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
+	EXPECT_EQ(t.koniec(300), -1) << "did not wait for the reply: " << t.ekran;
+	// Far more than the terminal holds at once.
+	const int x = 30000;
+	t.pisz(std::to_string(x) + "\n");
+	ASSERT_TRUE(t.czekaj_na("1_0 " + prompt, 30000)) << t.ekran.substr(0, 200);
+	EXPECT_EQ(t.koniec(300), -1) << "did not wait for the key";
+	t.pisz("k");
+	EXPECT_EQ(t.koniec(), 0);
+	std::string ekran = t.ekran.substr(t.ekran.find(std::to_string(x) + "\r\n"));
+	EXPECT_EQ(ekran, std::to_string(x) + "\r\n" + pary(x) + prompt + "\r\n");
+	EXPECT_EQ(t.flagi(), flagi) << "file status flags changed";
+}
 
 TEST(Terminal, TextAfterTheNumberIsNotTakenForTheKey)
 {
@@ -92,8 +135,15 @@ TEST_P(Sygnaly, TheTerminalIsRestoredWhenASignalEndsThePause)
 	jak_przedtem(t.ustawienia(), przed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, Sygnaly, testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
-			 [](const auto &i) { return std::string(sigabbrev_np(i.param)); });
+// Every signal whose default action ends a process, a real-time one among them.
+INSTANTIATE_TEST_SUITE_P(Signals, Sygnaly,
+			 testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2,
+					 SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPIPE, SIGABRT,
+					 SIGRTMIN + 1),
+			 [](const auto &i) {
+				 const char *n = sigabbrev_np(i.param);
+				 return n ? std::string(n) : "RT" + std::to_string(i.param);
+			 });
 
 TEST(Terminal, ControlCAtTheKeyboardInterruptsAndRestores)
 {
@@ -144,10 +194,16 @@ TEST(Terminal, StoppedAtThePauseItGivesTheTerminalBackAndResumesRaw)
 	const termios przed = w_powloce(t, program, "1\n");
 	zatrzymaj(t);
 	jak_przedtem(t.ustawienia(), przed);
+	const auto przed_fg = t.ekran.size();
 	t.pisz("fg\n");
 	// bash hands the terminal back as it found it; the pause must go raw again.
 	EXPECT_TRUE(t.surowy(2000)) << "the pause waits for Enter again";
+	// What is typed before the shell is back is dropped with the key: the
+	// next line waits for the program's own line end.
+	ASSERT_TRUE(t.czekaj_na(program + "\r\n", 10000, przed_fg)) << t.ekran;
+	const auto przed_klawiszem = t.ekran.size();
 	t.pisz("k");
+	ASSERT_TRUE(t.czekaj_na("\r\n", 10000, przed_klawiszem)) << t.ekran;
 	t.pisz("echo status=$((40+$?))\n");
 	EXPECT_TRUE(t.czekaj_na("status=40")) << t.ekran;
 	wyjdz(t);

@@ -1,73 +1,16 @@
-// The pause at a terminal: raw mode on every way out, and one key read whole.
+// The pause at a terminal: one key read whole, and nothing left behind it.
 #include "pauza.h"
 
 #include <cerrno>
-#include <csignal>
 #include <iostream>
 
 #include <poll.h>
-#include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include "konsola.h"
+
 namespace {
-
-termios dawny, surowy;
-const int sygnaly[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
-struct sigaction dawne_akcje[sizeof sygnaly / sizeof *sygnaly];
-
-extern "C" void przerwij(int sig);
-
-void lap(int sig)
-{
-	struct sigaction a = {};
-	a.sa_handler = przerwij;
-	sigemptyset(&a.sa_mask);
-	sigaction(sig, &a, nullptr);
-}
-
-// No signal may leave the terminal raw: the terminal is restored, the
-// signal takes its usual course, and after a stop the pause goes on.
-extern "C" void przerwij(int sig)
-{
-	const int blad = errno;
-	// Even from the background, as after Ctrl-Z and a kill: there the
-	// terminal would otherwise stop the process with SIGTTOU once more.
-	sigset_t s;
-	sigemptyset(&s);
-	sigaddset(&s, SIGTTOU);
-	pthread_sigmask(SIG_BLOCK, &s, nullptr);
-	tcsetattr(STDIN_FILENO, TCSANOW, &dawny);
-	pthread_sigmask(SIG_UNBLOCK, &s, nullptr);
-	signal(sig, SIG_DFL);
-	sigemptyset(&s);
-	sigaddset(&s, sig);
-	pthread_sigmask(SIG_UNBLOCK, &s, nullptr);
-	raise(sig);
-	lap(sig);
-	tcsetattr(STDIN_FILENO, TCSANOW, &surowy);
-	errno = blad;
-}
-
-// The terminal's mode and the handlers change together, with the signals
-// held back, so that no handler ever finds one without the other.
-void surowo(bool wlacz)
-{
-	sigset_t s, stare;
-	sigemptyset(&s);
-	for (int sig : sygnaly)
-		sigaddset(&s, sig);
-	pthread_sigmask(SIG_BLOCK, &s, &stare);
-	for (std::size_t i = 0; i < sizeof sygnaly / sizeof *sygnaly; i++) {
-		if (!wlacz)
-			sigaction(sygnaly[i], &dawne_akcje[i], nullptr);
-		else if (sigaction(sygnaly[i], nullptr, &dawne_akcje[i]) == 0 &&
-			 dawne_akcje[i].sa_handler != SIG_IGN)
-			lap(sygnaly[i]);
-	}
-	tcsetattr(STDIN_FILENO, TCSANOW, wlacz ? &surowy : &dawny);
-	pthread_sigmask(SIG_SETMASK, &stare, nullptr);
-}
 
 // The bytes of one key come together; a pause means the key has ended.
 bool nastepny(unsigned char &c)
@@ -116,6 +59,9 @@ void czekaj_na_klawisz()
 	while (r < 0 && errno == EINTR);
 	if (r == 1)
 		dokoncz(c);
+	// The rest of a paste, type-ahead, a held key's repeats: none of it
+	// is meant for the next program.
+	tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
 } // namespace
@@ -125,12 +71,7 @@ void pauza()
 	// The prompt before the terminal is touched: a write that ends the run
 	// (SIGPIPE, SIGXFSZ) then leaves it as it was.
 	std::cout << "Aby kontynuowac, nacisnij dowolny klawisz . . . " << std::flush;
-	if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &dawny) == 0) {
-		surowy = dawny;
-		surowy.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-		surowy.c_cc[VMIN] = 1;
-		surowy.c_cc[VTIME] = 0;
-		surowo(true);
+	if (surowo(true)) {
 		czekaj_na_klawisz();
 		surowo(false);
 	}

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 
 #include <pthread.h>
 #include <sys/mman.h>
@@ -73,8 +74,14 @@ bool na_stosie(void (*f)(int), int n)
 	pthread_attr_init(&a);
 	pthread_attr_setstack(&a, dno, stos);
 	zadanie z = {f, n};
+	// Signals from outside go to this thread, whose handlers then need no
+	// room on the recursion's stack.
+	sigset_t s, stare;
+	sigfillset(&s);
+	pthread_sigmask(SIG_BLOCK, &s, &stare);
 	pthread_t t;
 	const int blad = pthread_create(&t, &a, start, &z);
+	pthread_sigmask(SIG_SETMASK, &stare, nullptr);
 	pthread_attr_destroy(&a);
 	if (blad == 0) {
 		const std::size_t ile = (potrzeba(n) + strona - 1) / strona * strona;

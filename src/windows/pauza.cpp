@@ -1,20 +1,13 @@
-// The pause in a console: one key event, and Ctrl-C never a success.
+// The pause in a console: one key event, and nothing left behind it.
 #include "pauza.h"
 
 #include <iostream>
 
 #include <windows.h>
 
-namespace {
+#include "konsola.h"
 
-// Ctrl-C and Ctrl-Break end the run as the system's own handler does,
-// never as a success, wherever that handler says otherwise.
-BOOL WINAPI przerwij(DWORD zdarzenie)
-{
-	if (zdarzenie != CTRL_C_EVENT && zdarzenie != CTRL_BREAK_EVENT)
-		return FALSE;
-	ExitProcess(STATUS_CONTROL_C_EXIT);
-}
+namespace {
 
 bool modyfikator(WORD vk)
 {
@@ -56,12 +49,10 @@ void czekaj_na_klawisz(HANDLE we)
 	// Ctrl-C comes as a key only where the console was told not to handle
 	// it; it still ends the run the way the console would have.
 	if (r.Event.KeyEvent.uChar.UnicodeChar == 3)
-		przerwij(CTRL_C_EVENT);
-	// The rest of that key, already there: its release and repeats.
-	const WORD vk = r.Event.KeyEvent.wVirtualKeyCode;
-	while (PeekConsoleInputW(we, &r, 1, &ile) && ile == 1 && r.EventType == KEY_EVENT &&
-	       (!r.Event.KeyEvent.bKeyDown || r.Event.KeyEvent.wVirtualKeyCode == vk))
-		ReadConsoleInputW(we, &r, 1, &ile);
+		ExitProcess(STATUS_CONTROL_C_EXIT);
+	// That key's release and repeats, the rest of a paste, type-ahead:
+	// none of it is meant for the next program.
+	FlushConsoleInputBuffer(we);
 }
 
 } // namespace
@@ -69,11 +60,9 @@ void czekaj_na_klawisz(HANDLE we)
 void pauza()
 {
 	std::cout << "Aby kontynuowac, nacisnij dowolny klawisz . . . " << std::flush;
-	const HANDLE we = GetStdHandle(STD_INPUT_HANDLE);
-	DWORD tryb;
-	if (GetConsoleMode(we, &tryb)) {
-		SetConsoleCtrlHandler(przerwij, TRUE);
-		czekaj_na_klawisz(we);
+	if (surowo(true)) {
+		czekaj_na_klawisz(GetStdHandle(STD_INPUT_HANDLE));
+		surowo(false);
 	}
 	std::cout << "\n";
 }

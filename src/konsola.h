@@ -1,0 +1,10 @@
+// The console the dialogue runs on: made ready first, left as it was found on every way out.
+#pragma once
+
+// Called first: the console waits for the reply and takes the output as a
+// keyboard and screen do, until the process ends, whichever way it ends.
+void konsola();
+
+// A keyboard on stdin switched to one key at a time and back. False, with
+// nothing changed, where stdin is no keyboard.
+bool surowo(bool wlacz);
