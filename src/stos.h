@@ -6,14 +6,21 @@
 // Largest count carried out: its stack must fit the address space.
 constexpr int najwiecej = sizeof(void *) >= 8 ? 100000000 : 10000000;
 
-// Stack one level of the recursion takes, as measured for each build.
+// Stack one level of the recursion takes, as measured for each build:
+// the return address, one saved register and the alignment the calling
+// convention keeps, on top of what that convention asks of every call.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr std::size_t poziom = 200; // the frame and its shadow
 #elif !defined(NDEBUG)
 constexpr std::size_t poziom = 48;
+#elif defined(_WIN64)
+constexpr std::size_t poziom = 48; // 32 bytes of home space at every call
+#elif defined(__x86_64__) || defined(__arm__)
+constexpr std::size_t poziom = 16;
+#elif defined(__i386__) || defined(__aarch64__)
+constexpr std::size_t poziom = 32; // 16-byte aligned; on arm64 a frame record
 #else
-// A return address and one saved register, kept 16-byte aligned.
-constexpr std::size_t poziom = sizeof(void *) >= 8 ? 16 : 32;
+constexpr std::size_t poziom = 64; // not measured: room for a larger frame
 #endif
 
 // Address space reserved a level: room for a compiler that lays the frame
@@ -23,10 +30,19 @@ constexpr std::size_t rezerwa = sizeof(void *) >= 8 ? 4 * poziom : poziom * 3 / 
 // Room above the deepest level for the stream calls and the thread start.
 constexpr std::size_t zapas = 1 << 20;
 
-// Memory the stack for n levels takes.
-constexpr unsigned long long potrzeba(int n)
+// The stack n levels take: what is committed ahead of the recursion.
+constexpr unsigned long long stos_dla(int n)
 {
 	return static_cast<unsigned long long>(n) * poziom + zapas;
+}
+
+// Memory a run of n levels needs on top of what it has at the start: the
+// stack, the page tables that map it (8 bytes for each 4 KiB page), a large
+// page of rounding at its deep end, and a sixty-fourth more for what else
+// the kernel charges the run as it grows.
+constexpr unsigned long long potrzeba(int n)
+{
+	return stos_dla(n) + stos_dla(n) / 512 + stos_dla(n) / 64 + (2 << 20);
 }
 
 // Whether the memory the process can still get holds the stack for n levels.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -57,9 +58,9 @@ std::vector<std::string> srodowisko(const std::vector<std::string> &dodane)
 	_exit(127);
 }
 
-tymczasowy::tymczasowy(const std::string &nazwa)
+tymczasowy::tymczasowy(const std::string &nazwa, const std::string &gdzie)
 {
-	std::string wzor = "/tmp/rekurencja-" + nazwa + "-XXXXXX";
+	std::string wzor = gdzie + "/rekurencja-" + nazwa + "-XXXXXX";
 	pion(mkdtemp(wzor.data()) != nullptr, "mkdtemp");
 	sciezka = wzor;
 }
@@ -163,4 +164,11 @@ wynik uruchom(const std::vector<std::string> &argv, const opcje &o)
 	pion(wait4(pid, &w.status, 0, &u) == pid, "wait4");
 	w.rss_kb = u.ru_maxrss;
 	return w;
+}
+
+poziomy zapytaj(const std::vector<std::string> &argv, const opcje &o)
+{
+	poziomy p;
+	std::istringstream(uruchom(argv, o).out) >> p.poziom >> p.sprawdzany >> p.rezerwa;
+	return p;
 }

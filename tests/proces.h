@@ -29,10 +29,10 @@ struct wynik {
 	long rss_kb = 0; // peak resident memory of the process
 };
 
-// A fresh folder under /tmp, removed with all it holds when it goes out of
+// A fresh folder in gdzie, removed with all it holds when it goes out of
 // scope, also when a test stops early.
 struct tymczasowy {
-	explicit tymczasowy(const std::string &nazwa);
+	explicit tymczasowy(const std::string &nazwa, const std::string &gdzie = "/tmp");
 	~tymczasowy();
 	tymczasowy(const tymczasowy &) = delete;
 	tymczasowy &operator=(const tymczasowy &) = delete;
@@ -43,6 +43,14 @@ struct tymczasowy {
 bool pod_ci();
 
 wynik uruchom(const std::vector<std::string> &argv, const opcje &o = {});
+
+// What a build reckons one level of the recursion takes, what its memory
+// check reckons a level, and what it reserves for one, as its probe program
+// (argv) prints them; zeros when it cannot say.
+struct poziomy {
+	double poziom = 0, sprawdzany = 0, rezerwa = 0;
+};
+poziomy zapytaj(const std::vector<std::string> &argv, const opcje &o = {});
 
 // For the other ways of starting it: the environment with these NAME=value
 // added or replacing, and the child's last step, with the dispositions a

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -128,29 +129,84 @@ struct cgroup {
 	std::string folder; // empty when none could be made
 };
 
+#define W_CGROUP(c, granica)                                                                       \
+	cgroup c(granica);                                                                         \
+	if (c.folder.empty()) {                                                                    \
+		ASSERT_FALSE(pod_ci()) << "no memory cgroup could be made under CI";               \
+		GTEST_SKIP() << "no memory cgroup can be made here (root and cgroup v1 needed)";   \
+	}
+
+// A run inside the cgroup: whole, or refused before the descent with the
+// message and no pairs; false when refused.
+bool caly_albo_odmowa(const cgroup &c, int x)
+{
+	lancuch l(x);
+	std::size_t bajtow = 0;
+	opcje o(std::to_string(x) + "\n");
+	o.cgroup = c.folder;
+	o.ujscie = [&](std::string_view k) {
+		bajtow += k.size();
+		l(k);
+	};
+	const wynik w = uruchom({program}, o);
+	EXPECT_EQ(kod(w), 0) << x << ": killed half way, " << bajtow << " bytes";
+	if (w.err.empty()) {
+		EXPECT_TRUE(l.dobry()) << x << ": " << l.blad;
+		return true;
+	}
+	EXPECT_EQ(w.err, "rekurencja: za malo pamieci na " + std::to_string(x) + " wywolan\n");
+	EXPECT_EQ(bajtow, oczekiwane("").size()) << x;
+	return false;
+}
+
+const poziomy budowy = zapytaj({POZIOM});
+
 TEST(Deep, ACountBeyondTheMemoryAtHandIsRefusedBeforeTheDescent)
 {
-	cgroup c(300l << 20);
-	if (c.folder.empty()) {
-		ASSERT_FALSE(pod_ci()) << "no memory cgroup could be made under CI";
-		GTEST_SKIP() << "no memory cgroup can be made here (root and cgroup v1 needed)";
-	}
+	W_CGROUP(c, 300l << 20);
 	// Without the check the kernel kills it some way down the chain.
-	opcje o("100000000\n");
-	o.cgroup = c.folder;
-	wynik w = uruchom({program}, o);
-	EXPECT_EQ(w.out, oczekiwane(""));
-	EXPECT_EQ(w.err, "rekurencja: za malo pamieci na 100000000 wywolan\n");
-	EXPECT_EQ(kod(w), 0);
+	EXPECT_FALSE(caly_albo_odmowa(c, 100000000));
 	// What fits the limit is carried out in it.
-	lancuch l(1000000);
-	o = opcje("1000000\n");
+	EXPECT_TRUE(caly_albo_odmowa(c, 1000000));
+}
+
+TEST(Deep, NearTheMemoryLimitEveryRunIsWholeOrRefusedNeverKilled)
+{
+	const long granica = 500l << 20;
+	W_CGROUP(c, granica);
+	ASSERT_GT(budowy.poziom, 0);
+	// As fractions of the levels the limit would hold with nothing else
+	// in it: the page tables and the rest must be reckoned too.
+	const double wszystkie = granica / budowy.poziom;
+	// Killed they were in a narrow band just under the whole: that band is
+	// swept finely, where a refusal costs nothing.
+	EXPECT_TRUE(caly_albo_odmowa(c, static_cast<int>(wszystkie * 0.95)))
+		<< "5% under the limit is refused";
+	for (int tysieczne = 960; tysieczne <= 1000; tysieczne += tysieczne < 980 ? 5 : 1)
+		caly_albo_odmowa(c, static_cast<int>(wszystkie * tysieczne / 1000));
+}
+
+TEST(Deep, CleanPageCacheInTheCgroupDoesNotCountAsUsed)
+{
+	W_CGROUP(c, 300l << 20);
+	ASSERT_GT(budowy.poziom, 0);
+	// 250 MiB written to disk from inside the cgroup and synced: charged
+	// to it, and the kernel's to drop.
+	const tymczasowy folder("cache", ".");
+	opcje o;
 	o.cgroup = c.folder;
-	o.ujscie = std::ref(l);
-	w = uruchom({program}, o);
-	EXPECT_TRUE(l.dobry()) << l.blad;
-	EXPECT_EQ(w.err, "");
-	EXPECT_EQ(kod(w), 0);
+	const wynik dd = uruchom({"/bin/dd", "if=/dev/zero", "of=" + folder.sciezka + "/plik",
+				  "bs=1M", "count=250", "conv=fsync"},
+				 o);
+	ASSERT_EQ(dd.status, 0) << dd.err;
+	std::ifstream stat(c.folder + "/memory.stat");
+	std::string nazwa;
+	long pliki = 0;
+	while (stat >> nazwa >> pliki && nazwa != "total_inactive_file") {
+	}
+	ASSERT_GE(pliki, 200l << 20) << "the page cache was not charged to the cgroup";
+	// A stack of 100 MiB: more than the limit leaves beside the cache.
+	EXPECT_TRUE(caly_albo_odmowa(c, static_cast<int>((100 << 20) / budowy.poziom)));
 }
 
 TEST(Deep, TheBoundItselfIsCarriedOut)
@@ -161,16 +217,18 @@ TEST(Deep, TheBoundItselfIsCarriedOut)
 	gleboko(100000000);
 }
 
-TEST(Deep, TheStackGrowsWithTheCountByAFewBytesALevel)
+TEST(Deep, ALevelTakesNoMoreThanTheBuildReckonsOrReserves)
 {
-	// A recursion turned into a loop would need no memory per pair.
-	const long maly = gleboko(1000000), duzy = gleboko(10000000);
-	const double bajty = (duzy - maly) * 1024.0 / 9e6;
+	ASSERT_GT(budowy.poziom, 0);
+	// Counts large enough that a 2 MiB page is lost in the difference.
+	const int n = static_cast<int>(std::min(50e6, 160e6 / budowy.poziom));
+	const long maly = gleboko(n), duzy = gleboko(2 * n);
+	const double bajty = (duzy - maly) * 1024.0 / n;
 	RecordProperty("stack_bytes_per_level", std::to_string(bajty));
+	// A recursion turned into a loop would need no memory per pair.
 	EXPECT_GE(bajty, 8.0);
-	if (budowa == "Release") {
-		EXPECT_LE(bajty, 32.0);
-	}
+	EXPECT_LE(bajty, budowy.sprawdzany) << "more than the memory check reckons";
+	EXPECT_LE(bajty, budowy.rezerwa) << "more than the reserve holds";
 }
 
 TEST(Output, AFailedWriteIsReportedWithExitOne)

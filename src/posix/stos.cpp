@@ -84,7 +84,7 @@ bool na_stosie(void (*f)(int), int n)
 	pthread_sigmask(SIG_SETMASK, &stare, nullptr);
 	pthread_attr_destroy(&a);
 	if (blad == 0) {
-		const std::size_t ile = (potrzeba(n) + strona - 1) / strona * strona;
+		const std::size_t ile = (stos_dla(n) + strona - 1) / strona * strona;
 		zawczasu(dno + stos, std::min(ile, stos), z.koniec);
 		pthread_join(t, nullptr);
 	}
