@@ -10,22 +10,30 @@ constexpr int najwiecej = sizeof(void *) >= 8 ? 100000000 : 10000000;
 // the return address, one saved register and the alignment the calling
 // convention keeps, on top of what that convention asks of every call.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr std::size_t poziom = 200; // the frame and its shadow
+constexpr std::size_t ramka = 176; // with the sanitizer's red zones
 #elif !defined(NDEBUG)
-constexpr std::size_t poziom = 48;
+constexpr std::size_t ramka = 48;
 #elif defined(_WIN64)
-constexpr std::size_t poziom = 48; // 32 bytes of home space at every call
+constexpr std::size_t ramka = 48; // 32 bytes of home space at every call
 #elif defined(__x86_64__) || defined(__arm__)
-constexpr std::size_t poziom = 16;
+constexpr std::size_t ramka = 16;
 #elif defined(__i386__) || defined(__aarch64__)
-constexpr std::size_t poziom = 32; // 16-byte aligned; on arm64 a frame record
+constexpr std::size_t ramka = 32; // 16-byte aligned; on arm64 a frame record
 #else
-constexpr std::size_t poziom = 64; // not measured: room for a larger frame
+constexpr std::size_t ramka = 64; // not measured: room for a larger frame
+#endif
+
+// Memory a level takes: its frame, and under the address sanitizer the
+// shadow that maps the frame, an eighth of it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t poziom = ramka + ramka / 8;
+#else
+constexpr std::size_t poziom = ramka;
 #endif
 
 // Address space reserved a level: room for a compiler that lays the frame
 // out more generously, where the 32-bit address space leaves any.
-constexpr std::size_t rezerwa = sizeof(void *) >= 8 ? 4 * poziom : poziom * 3 / 2;
+constexpr std::size_t rezerwa = sizeof(void *) >= 8 ? 4 * ramka : ramka * 3 / 2;
 
 // Room above the deepest level for the stream calls and the thread start.
 constexpr std::size_t zapas = 1 << 20;
@@ -33,16 +41,17 @@ constexpr std::size_t zapas = 1 << 20;
 // The stack n levels take: what is committed ahead of the recursion.
 constexpr unsigned long long stos_dla(int n)
 {
-	return static_cast<unsigned long long>(n) * poziom + zapas;
+	return static_cast<unsigned long long>(n) * ramka + zapas;
 }
 
-// Memory a run of n levels needs on top of what it has at the start: the
-// stack, the page tables that map it (8 bytes for each 4 KiB page), a large
-// page of rounding at its deep end, and a sixty-fourth more for what else
-// the kernel charges the run as it grows.
+// Memory a run of n levels needs on top of what it has at the start: what
+// the levels take, the page tables that map it (8 bytes for each 4 KiB
+// page), a large page of rounding at its deep end, and a sixty-fourth more
+// for what else the kernel charges the run as it grows.
 constexpr unsigned long long potrzeba(int n)
 {
-	return stos_dla(n) + stos_dla(n) / 512 + stos_dla(n) / 64 + (2 << 20);
+	const unsigned long long p = static_cast<unsigned long long>(n) * poziom + zapas;
+	return p + p / 512 + p / 64 + (2 << 20);
 }
 
 // Whether the memory the process can still get holds the stack for n levels.
