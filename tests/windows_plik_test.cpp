@@ -100,7 +100,13 @@ TEST(WindowsPakiet, HoldsOneFolderWithTheProgramAndItsTextInCRLF)
 	EXPECT_EQ(tresc(dir + "/rekurencja/rekurencja.exe"),
 		  tresc(katalog + "/win32/rekurencja.exe"));
 	const std::string tekst = tresc(dir + "/rekurencja/CZYTAJ.TXT");
-	EXPECT_NE(tekst.find("10000000"), std::string::npos) << "the bound it promises";
+	// What a user must know: the bound, how to start it from a command
+	// window, that any key ends the pause, how to stop it, and what a
+	// deep count shows.
+	for (const char *o : {"10000000", "cmd", "dowolny klawisz; Enter nie jest potrzebny",
+			      "Ctrl+C zatrzymuje", "150 MB"}) {
+		EXPECT_NE(tekst.find(o), std::string::npos) << "does not say: " << o;
+	}
 	std::size_t linie = 0;
 	for (std::size_t i = tekst.find('\n'); i != std::string::npos;
 	     i = tekst.find('\n', i + 1)) {

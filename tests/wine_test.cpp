@@ -1,10 +1,13 @@
 // The Windows builds run under Wine, on pipes and in a console.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
 #include <tuple>
+#include <type_traits>
 
 #include <sys/wait.h>
 
@@ -39,6 +42,14 @@ std::vector<std::string> srodowisko_wine(const pod_wine &b)
 		"WINEDLLOVERRIDES=mscoree,mshtml=", "DISPLAY="};
 }
 
+// A run's options under that build's prefix.
+opcje opcje_wine(const pod_wine &b, std::string wejscie = {})
+{
+	opcje o(std::move(wejscie));
+	o.srodowisko = srodowisko_wine(b);
+	return o;
+}
+
 std::set<std::string> gotowe; // prefixes set up, their servers running
 
 // Skips, or fails under CI, without the tools; sets the prefix up once.
@@ -55,23 +66,19 @@ void przygotuj(const pod_wine &b)
 	// away from our pipes: a run then starts in a fraction of a second,
 	// and its output ends when it does. Stopped at the suite's end, and
 	// by itself ten idle minutes after a suite that was cut short.
-	opcje o;
-	o.srodowisko = srodowisko_wine(b);
 	uruchom({"/bin/sh", "-c",
 		 "exec </dev/null >/dev/null 2>&1; \"$0\" -p600 && \"$1\" wineboot --init",
 		 wineserver, b.loader},
-		o);
+		opcje_wine(b));
 }
 
 // Stops the wineservers of the prefixes, so that none outlives the tests.
 void zatrzymaj_wine()
 {
 	for (const pod_wine *b : {&wine32, &wine64}) {
-		opcje o;
-		o.srodowisko = srodowisko_wine(*b);
 		if (gotowe.erase(b->nazwa)) {
-			uruchom({wineserver, "-k"}, o);
-			uruchom({wineserver, "-w"}, o);
+			uruchom({wineserver, "-k"}, opcje_wine(*b));
+			uruchom({wineserver, "-w"}, opcje_wine(*b));
 		}
 	}
 }
@@ -95,8 +102,7 @@ class Wine : public testing::TestWithParam<pod_wine> {
 	wynik run(const std::string &wejscie, const std::string &program = "",
 		  std::function<void(std::string_view)> ujscie = {})
 	{
-		opcje o(wejscie);
-		o.srodowisko = srodowisko_wine(GetParam());
+		opcje o = opcje_wine(GetParam(), wejscie);
 		std::string lf;
 		bool cr = false;
 		o.ujscie = [&](std::string_view k) {
@@ -161,31 +167,71 @@ TEST_P(Wine, CountsDeeperThanTheMainThreadStackPrintWhole)
 	EXPECT_EQ(w.status, 0);
 }
 
+TEST_P(Wine, ALevelTakesNoMoreThanTheBuildReckonsOrReserves)
+{
+	const poziomy p = zapytaj({GetParam().loader, exe("poziom.exe")}, opcje_wine(GetParam()));
+	ASSERT_GT(p.poziom, 0);
+	// The peak of the whole process: what a level adds shows as it grows.
+	const int n = static_cast<int>(std::min(GetParam().najwiecej / 2.0, 160e6 / p.poziom));
+	long rss[2];
+	for (int i : {0, 1}) {
+		lancuch l(n << i);
+		const wynik w = run(std::to_string(n << i) + "\n", "", std::ref(l));
+		EXPECT_TRUE(l.dobry()) << (n << i) << ": " << l.blad;
+		rss[i] = w.rss_kb;
+	}
+	const double bajty = (rss[1] - rss[0]) * 1024.0 / n;
+	RecordProperty("stack_bytes_per_level", std::to_string(bajty));
+	EXPECT_GE(bajty, 8.0);
+	EXPECT_LE(bajty, p.sprawdzany) << "more than the memory check reckons";
+	EXPECT_LE(bajty, p.rezerwa) << "more than the reserve holds";
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, Wine, testing::Values(wine32, wine64),
 			 [](const auto &i) { return std::string(i.param.nazwa); });
 
-// The pause in a console: Wine makes one of a terminal on stdin.
+// The console: Wine makes one of a terminal on stdin.
 
-class WineKonsola : public testing::TestWithParam<std::tuple<pod_wine, klawisz>> {
+// Starts the command in a console, up to the program's prompt for the count.
+void do_odpowiedzi(terminal &t)
+{
+	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...", 60000)) << t.ekran;
+	// Wine's console reads the terminal raw; typed before that, Enter
+	// would reach it as a line feed.
+	ASSERT_TRUE(t.surowy()) << "Wine made no console of the terminal";
+}
+
+template <typename P>
+class WKonsoli : public testing::TestWithParam<P> {
       protected:
 	void SetUp() override
 	{
-		przygotuj(std::get<0>(GetParam()));
+		przygotuj(budowa());
 	}
 	static void TearDownTestSuite()
 	{
 		zatrzymaj_wine();
 	}
+	const pod_wine &budowa() const
+	{
+		if constexpr (std::is_same_v<P, pod_wine>)
+			return this->GetParam();
+		else
+			return std::get<0>(this->GetParam());
+	}
+	std::string exe() const
+	{
+		return katalog + "/" + budowa().nazwa + "/rekurencja.exe";
+	}
 };
 
-TEST_P(WineKonsola, OneKeyEndsThePauseWholeAndCtrlCIsNoSuccess)
+using WineKonsola = WKonsoli<std::tuple<pod_wine, klawisz>>;
+
+TEST_P(WineKonsola, OneKeyEndsThePauseWhole)
 {
 	const auto &[b, k] = GetParam();
-	terminal t({b.loader, katalog + "/" + b.nazwa + "/rekurencja.exe"}, srodowisko_wine(b));
-	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...", 60000)) << t.ekran;
-	// Wine's console reads the terminal raw; typed before that, Enter
-	// would reach it as a line feed.
-	ASSERT_TRUE(t.surowy()) << "Wine made no console of the terminal";
+	terminal t({b.loader, exe()}, srodowisko_wine(b));
+	do_odpowiedzi(t);
 	t.pisz("3\r");
 	ASSERT_TRUE(t.czekaj_na("klawisz . . .", 60000)) << t.ekran;
 	EXPECT_NE(t.ekran.find("3_2 2_1 1_0 Aby kontynuowac"), std::string::npos) << t.ekran;
@@ -193,22 +239,92 @@ TEST_P(WineKonsola, OneKeyEndsThePauseWholeAndCtrlCIsNoSuccess)
 	t.pisz(k.bajty);
 	const int status = t.koniec(30000);
 	ASSERT_NE(status, -1) << "the key did not end the pause";
-	if (std::string(k.nazwa) == "CtrlC") {
-		EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "ended as a success";
-	} else {
-		EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-		EXPECT_EQ(t.reszta(), "") << "left for the next program";
-	}
+	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+	EXPECT_EQ(t.reszta(), "") << "left for the next program";
 }
 
 INSTANTIATE_TEST_SUITE_P(
 	Windows, WineKonsola,
 	testing::Combine(testing::Values(wine32, wine64),
 			 testing::Values(klawisz{"Letter", "x"}, klawisz{"ArrowUp", "\x1b[A"},
-					 klawisz{"F5", "\x1b[15~"}, klawisz{"Escape", "\x1b"},
-					 klawisz{"CtrlC", "\x03"})),
+					 klawisz{"F5", "\x1b[15~"}, klawisz{"Escape", "\x1b"})),
 	[](const auto &i) {
 		return std::string(std::get<0>(i.param).nazwa) + "_" + std::get<1>(i.param).nazwa;
 	});
+
+// Ctrl-C: where in the run it comes.
+enum class chwila { odpowiedz, pary, pauza };
+
+std::string nazwa(chwila c)
+{
+	return c == chwila::odpowiedz ? "AtTheReply"
+	       : c == chwila::pary    ? "DuringTheOutput"
+				      : "AtThePause";
+}
+
+void PrintTo(chwila c, std::ostream *o)
+{
+	*o << nazwa(c);
+}
+
+using WineCtrlC = WKonsoli<std::tuple<pod_wine, chwila>>;
+
+TEST_P(WineCtrlC, EndsTheRunNeverAsASuccess)
+{
+	const auto &[b, kiedy] = GetParam();
+	terminal t({b.loader, exe()}, srodowisko_wine(b));
+	do_odpowiedzi(t);
+	if (kiedy == chwila::pary) {
+		// A long output, still going when the key comes.
+		t.pisz("1000000\r");
+		ASSERT_TRUE(t.czekaj_na("999990_", 60000)) << t.ekran.substr(0, 300);
+	} else if (kiedy == chwila::pauza) {
+		t.pisz("3\r");
+		ASSERT_TRUE(t.czekaj_na("klawisz . . .", 60000)) << t.ekran;
+	}
+	t.pisz("\x03");
+	const int status = t.koniec(30000);
+	ASSERT_NE(status, -1) << "Ctrl-C did not end the run";
+	EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "ended as a success";
+	if (kiedy == chwila::pary) {
+		EXPECT_EQ(t.ekran.find("1_0 Aby"), std::string::npos) << "not stopped";
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WineCtrlC,
+			 testing::Combine(testing::Values(wine32, wine64),
+					  testing::Values(chwila::odpowiedz, chwila::pary,
+							  chwila::pauza)),
+			 [](const auto &i) {
+				 return std::string(std::get<0>(i.param).nazwa) + "_" +
+					nazwa(std::get<1>(i.param));
+			 });
+
+using WineWiersz = WKonsoli<pod_wine>;
+
+TEST_P(WineWiersz, APasteAtThePauseLeavesNothingForTheNextCommand)
+{
+	// In a batch file, as a command window runs one command after another.
+	const tymczasowy folder("bat");
+	std::string bat = folder.sciezka + "/po.bat", okna = "Z:" + bat;
+	for (char &c : okna)
+		c = c == '/' ? '\\' : c;
+	std::ofstream(bat) << "@echo off\r\nZ:" << exe() << "\r\nset /p V=nastepne:\r\n"
+			   << "echo wynik=%V%.\r\n";
+	terminal t({GetParam().loader, "cmd", "/c", okna}, srodowisko_wine(GetParam()));
+	do_odpowiedzi(t);
+	t.pisz("3\r");
+	ASSERT_TRUE(t.czekaj_na("klawisz . . .", 60000)) << t.ekran;
+	t.pisz("abc");
+	ASSERT_TRUE(t.czekaj_na("nastepne:", 30000)) << t.ekran;
+	// What the next command reads is what is typed for it, no more.
+	EXPECT_FALSE(t.czekaj_na("wynik=", 1000)) << t.ekran;
+	t.pisz("zz\r");
+	EXPECT_TRUE(t.czekaj_na("wynik=zz.", 30000)) << t.ekran;
+	EXPECT_NE(t.koniec(30000), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WineWiersz, testing::Values(wine32, wine64),
+			 [](const auto &i) { return std::string(i.param.nazwa); });
 
 } // namespace
