@@ -52,3 +52,17 @@ bool lancuch::dobry() const
 {
 	return blad.empty() && etap_ == 2 && zostalo_ == po_;
 }
+
+std::vector<przypadek> przypadki(int najwiecej)
+{
+	const std::string powyzej = std::to_string(najwiecej + 1);
+	return {{"3\n", 3, ""},
+		{"0\n", 0, ""},
+		{"-5\n", 0, ""},
+		{"  +007xyz\n", 7, ""},
+		{"abc\n", 0, "nie podano liczby"},
+		{"", 0, "nie podano liczby"},
+		{"2147483648\n", 0, "poza zakresem"},
+		{powyzej + "\n", 0,
+		 "liczba " + powyzej + " jest za duza, najwiecej " + std::to_string(najwiecej)}};
+}

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The program's stdout for a reply, up to the pairs and after them.
 std::string oczekiwane(const std::string &pary);
@@ -24,3 +25,14 @@ class lancuch {
 	int n_;
 	int etap_ = 0; // 0: prompts, 1: pairs, 2: tail
 };
+
+// A reply and what it must give: the count printed, and a part of the
+// message on stderr ("" where any will do).
+struct przypadek {
+	std::string wejscie;
+	int x;
+	std::string blad;
+};
+
+// The replies every build is run with, for one whose bound is najwiecej.
+std::vector<przypadek> przypadki(int najwiecej);

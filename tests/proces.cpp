@@ -169,6 +169,7 @@ wynik uruchom(const std::vector<std::string> &argv, const opcje &o)
 poziomy zapytaj(const std::vector<std::string> &argv, const opcje &o)
 {
 	poziomy p;
-	std::istringstream(uruchom(argv, o).out) >> p.poziom >> p.sprawdzany >> p.rezerwa;
+	std::istringstream(uruchom(argv, o).out) >> p.poziom >> p.sprawdzany >> p.rezerwa >>
+		p.najwiecej;
 	return p;
 }

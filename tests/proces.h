@@ -46,9 +46,11 @@ wynik uruchom(const std::vector<std::string> &argv, const opcje &o = {});
 
 // What a build reckons one level of the recursion takes, what its memory
 // check reckons a level, and what it reserves for one, as its probe program
-// (argv) prints them; zeros when it cannot say.
+// (argv) prints them, with the largest count it carries out; zeros when it
+// cannot say.
 struct poziomy {
 	double poziom = 0, sprawdzany = 0, rezerwa = 0;
+	int najwiecej = 0;
 };
 poziomy zapytaj(const std::vector<std::string> &argv, const opcje &o = {});
 

@@ -128,23 +128,7 @@ class Wine : public testing::TestWithParam<pod_wine> {
 
 TEST_P(Wine, RepliesGiveTheSameOutputAsTheNativeProgram)
 {
-	const std::string bound = std::to_string(GetParam().najwiecej);
-	const std::string powyzej = std::to_string(GetParam().najwiecej + 1) + "\n";
-	const struct {
-		std::string wejscie;
-		int x;
-		std::string blad;
-	} tabela[] = {{"3\n", 3, ""},
-		      {"0\n", 0, ""},
-		      {"-5\n", 0, ""},
-		      {"  +007xyz\n", 7, ""},
-		      {"abc\n", 0, "nie podano liczby"},
-		      {"", 0, "nie podano liczby"},
-		      {"2147483648\n", 0, "poza zakresem"},
-		      {powyzej, 0,
-		       "liczba " + powyzej.substr(0, powyzej.size() - 1) +
-			       " jest za duza, najwiecej " + bound}};
-	for (const auto &t : tabela) {
+	for (const auto &t : przypadki(GetParam().najwiecej)) {
 		const wynik w = run(t.wejscie);
 		EXPECT_EQ(w.out, oczekiwane(pary(t.x))) << t.wejscie;
 		EXPECT_NE(w.err.find(t.blad), std::string::npos) << t.wejscie << w.err;

@@ -1,0 +1,5 @@
+# 32-bit PC Linux.
+set(triplet i686-linux-gnu)
+set(procesor i686)
+set(qemu i386)
+include(${CMAKE_CURRENT_LIST_DIR}/linux.cmake)
