@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 
 #include "lancuch.h"
+#include "pomiar.h"
 #include "proces.h"
 #include "terminal.h"
 #include "windows.h"
@@ -76,12 +77,7 @@ TEST_F(Obcy, ALevelTakesNoMoreThanTheBuildReckonsOrReserves)
 	// The emulator's own memory stays as it is; what grows with the count
 	// is the program's stack.
 	const int n = static_cast<int>(std::min(p.najwiecej / 2.0, 80e6 / p.poziom));
-	const long maly = gleboko(n), duzy = gleboko(2 * n);
-	const double bajty = (duzy - maly) * 1024.0 / n;
-	RecordProperty("stack_bytes_per_level", std::to_string(bajty));
-	EXPECT_GE(bajty, 4.0);
-	EXPECT_LE(bajty, p.sprawdzany) << "more than the memory check reckons";
-	EXPECT_LE(bajty, p.rezerwa) << "more than the reserve holds";
+	pomiar_poziomu(p, n, [this](int x) { return gleboko(x); });
 }
 
 TEST_F(Obcy, OneKeyEndsThePauseAndTheTerminalComesBackAsFound)

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "lancuch.h"
+#include "pomiar.h"
 #include "proces.h"
 
 namespace {
@@ -222,13 +223,7 @@ TEST(Deep, ALevelTakesNoMoreThanTheBuildReckonsOrReserves)
 	ASSERT_GT(budowy.poziom, 0);
 	// Counts large enough that a 2 MiB page is lost in the difference.
 	const int n = static_cast<int>(std::min(50e6, 160e6 / budowy.poziom));
-	const long maly = gleboko(n), duzy = gleboko(2 * n);
-	const double bajty = (duzy - maly) * 1024.0 / n;
-	RecordProperty("stack_bytes_per_level", std::to_string(bajty));
-	// A recursion turned into a loop would need no memory per pair.
-	EXPECT_GE(bajty, 8.0);
-	EXPECT_LE(bajty, budowy.sprawdzany) << "more than the memory check reckons";
-	EXPECT_LE(bajty, budowy.rezerwa) << "more than the reserve holds";
+	pomiar_poziomu(budowy, n, [](int x) { return gleboko(x); });
 }
 
 TEST(Output, AFailedWriteIsReportedWithExitOne)

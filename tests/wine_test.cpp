@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 
 #include "lancuch.h"
+#include "pomiar.h"
 #include "proces.h"
 #include "terminal.h"
 #include "windows.h"
@@ -157,18 +158,12 @@ TEST_P(Wine, ALevelTakesNoMoreThanTheBuildReckonsOrReserves)
 	ASSERT_GT(p.poziom, 0);
 	// The peak of the whole process: what a level adds shows as it grows.
 	const int n = static_cast<int>(std::min(GetParam().najwiecej / 2.0, 160e6 / p.poziom));
-	long rss[2];
-	for (int i : {0, 1}) {
-		lancuch l(n << i);
-		const wynik w = run(std::to_string(n << i) + "\n", "", std::ref(l));
-		EXPECT_TRUE(l.dobry()) << (n << i) << ": " << l.blad;
-		rss[i] = w.rss_kb;
-	}
-	const double bajty = (rss[1] - rss[0]) * 1024.0 / n;
-	RecordProperty("stack_bytes_per_level", std::to_string(bajty));
-	EXPECT_GE(bajty, 8.0);
-	EXPECT_LE(bajty, p.sprawdzany) << "more than the memory check reckons";
-	EXPECT_LE(bajty, p.rezerwa) << "more than the reserve holds";
+	pomiar_poziomu(p, n, [this](int x) {
+		lancuch l(x);
+		const wynik w = run(std::to_string(x) + "\n", "", std::ref(l));
+		EXPECT_TRUE(l.dobry()) << x << ": " << l.blad;
+		return w.rss_kb;
+	});
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, Wine, testing::Values(wine32, wine64),
