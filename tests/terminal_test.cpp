@@ -209,6 +209,24 @@ TEST(Terminal, StoppedAtThePauseItGivesTheTerminalBackAndResumesRaw)
 	wyjdz(t);
 }
 
+TEST(Terminal, StoppedAtTheReplyItStillReadsTheNumberAfterwards)
+{
+	terminal t(bash);
+	t.pisz(program + "\n");
+	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
+	zatrzymaj(t);
+	t.pisz("fg\n");
+	ASSERT_TRUE(t.czekaj_na(program + "\r\n", 10000, t.ekran.find("Stopped"))) << t.ekran;
+	t.pisz("3\n");
+	ASSERT_TRUE(t.czekaj_na(prompt)) << t.ekran;
+	EXPECT_NE(t.ekran.find("3_2 2_1 1_0 " + prompt), std::string::npos) << t.ekran;
+	EXPECT_EQ(t.ekran.find("nie podano"), std::string::npos) << t.ekran;
+	const auto przed_klawiszem = t.ekran.size();
+	t.pisz("k");
+	ASSERT_TRUE(t.czekaj_na("\r\n", 10000, przed_klawiszem)) << t.ekran;
+	wyjdz(t);
+}
+
 TEST(Terminal, StoppedJustAsTheKeyArrivesItEndsWithTheTerminalRestored)
 {
 	// The moment after the key, with the terminal given back, is held open.

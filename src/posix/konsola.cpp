@@ -61,6 +61,7 @@ void lap(int sig)
 {
 	struct sigaction a = {};
 	a.sa_handler = przerwij;
+	a.sa_flags = SA_RESTART; // after a stop, a read or write goes on
 	// Nothing held back: a kill that comes with the continue after a stop
 	// must be taken at once, before the terminal is asked for again.
 	sigemptyset(&a.sa_mask);
