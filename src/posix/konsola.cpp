@@ -49,14 +49,6 @@ void blokujaco()
 
 extern "C" void przerwij(int sig);
 
-// An ignored signal stays ignored, and one handled already, as by a
-// sanitizer, keeps its handler.
-bool domyslny(int sig)
-{
-	struct sigaction a;
-	return sigaction(sig, nullptr, &a) == 0 && a.sa_handler == SIG_DFL;
-}
-
 void lap(int sig)
 {
 	struct sigaction a = {};
@@ -95,6 +87,15 @@ extern "C" void przerwij(int sig)
 	errno = blad;
 }
 
+// An ignored signal stays ignored, and one handled already, as by a
+// sanitizer, keeps its handler.
+void przejmij(int sig)
+{
+	struct sigaction a;
+	if (sigaction(sig, nullptr, &a) == 0 && a.sa_handler == SIG_DFL)
+		lap(sig);
+}
+
 } // namespace
 
 void konsola()
@@ -103,12 +104,10 @@ void konsola()
 	sigfillset(&s);
 	pthread_sigmask(SIG_BLOCK, &s, &stare);
 	for (int sig : sygnaly)
-		if (domyslny(sig))
-			lap(sig);
+		przejmij(sig);
 #ifdef SIGRTMIN
 	for (int sig = SIGRTMIN; sig <= SIGRTMAX; sig++)
-		if (domyslny(sig))
-			lap(sig);
+		przejmij(sig);
 #endif
 	blokujaco();
 	std::atexit(oddaj);
@@ -119,14 +118,16 @@ void konsola()
 // finds the mode and what it knows of it apart.
 bool surowo(bool wlacz)
 {
-	if (wlacz && (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &dawny) != 0))
-		return false;
-	surowy = dawny;
-	// Key by key, no echo, and Ctrl-S and Ctrl-Q keys like any other.
-	surowy.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-	surowy.c_iflag &= ~static_cast<tcflag_t>(IXON);
-	surowy.c_cc[VMIN] = 1;
-	surowy.c_cc[VTIME] = 0;
+	if (wlacz) {
+		if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &dawny) != 0)
+			return false;
+		surowy = dawny;
+		// Key by key, no echo, and Ctrl-S and Ctrl-Q keys like any other.
+		surowy.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+		surowy.c_iflag &= ~static_cast<tcflag_t>(IXON);
+		surowy.c_cc[VMIN] = 1;
+		surowy.c_cc[VTIME] = 0;
+	}
 	sigset_t s, stare;
 	sigfillset(&s);
 	pthread_sigmask(SIG_BLOCK, &s, &stare);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "stos.h"
 
@@ -77,6 +78,10 @@ bajty zostalo_w(const std::string &d, bool v2)
 
 bajty w_cgroup(const std::string &korzen)
 {
+	std::vector<std::string> grupy; // ID:CONTROLLERS:PATH; v2 has ID 0 and no controllers
+	std::ifstream cgroup(korzen + "/proc/self/cgroup");
+	for (std::string c; std::getline(cgroup, c);)
+		grupy.push_back(c);
 	bajty zostalo = bez_granicy;
 	std::ifstream mountinfo(korzen + "/proc/self/mountinfo");
 	for (std::string linia; std::getline(mountinfo, linia);) {
@@ -92,9 +97,7 @@ bajty w_cgroup(const std::string &korzen)
 			continue;
 		zrodlo = odkoduj(zrodlo);
 		gdzie = odkoduj(gdzie);
-		std::ifstream cgroup(korzen + "/proc/self/cgroup");
-		for (std::string c; std::getline(cgroup, c);) {
-			// ID:CONTROLLERS:PATH; v2 has ID 0 and no controllers
+		for (const std::string &c : grupy) {
 			const auto a = c.find(':'), b = c.find(':', a + 1);
 			if (b == std::string::npos)
 				continue;
