@@ -37,18 +37,6 @@ class Obcy : public testing::Test {
 		p = zapytaj({emulator, probe});
 		ASSERT_GT(p.najwiecej, 0) << "the probe did not run";
 	}
-	// Pairs checked as they stream; the peak memory of the run.
-	long gleboko(int x)
-	{
-		lancuch l(x);
-		opcje o(std::to_string(x) + "\n");
-		o.ujscie = std::ref(l);
-		const wynik w = uruchom({emulator, program}, o);
-		EXPECT_TRUE(l.dobry()) << x << ": " << l.blad;
-		EXPECT_EQ(w.err, "");
-		EXPECT_EQ(w.status, 0);
-		return w.rss_kb;
-	}
 	const std::string program = z_otoczenia("REKURENCJA_OBCY");
 	const std::string probe = z_otoczenia("REKURENCJA_POZIOM");
 	const std::string emulator = z_otoczenia("REKURENCJA_EMULATOR");
@@ -67,9 +55,9 @@ TEST_F(Obcy, RepliesGiveTheSameOutputAsTheNativeProgram)
 
 TEST_F(Obcy, DeepCountsPrintWholeAndA32BitBuildItsWholeBound)
 {
-	gleboko(1000000);
+	gleboko({emulator, program}, 1000000);
 	if (p.najwiecej <= 10000000)
-		gleboko(p.najwiecej);
+		gleboko({emulator, program}, p.najwiecej);
 }
 
 TEST_F(Obcy, ALevelTakesNoMoreThanTheBuildReckonsOrReserves)
@@ -77,7 +65,7 @@ TEST_F(Obcy, ALevelTakesNoMoreThanTheBuildReckonsOrReserves)
 	// The emulator's own memory stays as it is; what grows with the count
 	// is the program's stack.
 	const int n = static_cast<int>(std::min(p.najwiecej / 2.0, 80e6 / p.poziom));
-	pomiar_poziomu(p, n, [this](int x) { return gleboko(x); });
+	pomiar_poziomu(p, n, [this](int x) { return gleboko({emulator, program}, x); });
 }
 
 TEST_F(Obcy, OneKeyEndsThePauseAndTheTerminalComesBackAsFound)

@@ -70,20 +70,6 @@ INSTANTIATE_TEST_SUITE_P(
 			odpowiedz{"100000001\n", 0, "najwiecej 100000000"},
 			odpowiedz{"2147483647\n", 0, "najwiecej 100000000"}));
 
-// Pairs checked as they stream, with the peak memory of the run.
-long gleboko(int x, long stos = 0)
-{
-	lancuch l(x);
-	opcje o(std::to_string(x) + "\n");
-	o.ujscie = std::ref(l);
-	o.stos = stos;
-	wynik w = uruchom({program}, o);
-	EXPECT_TRUE(l.dobry()) << x << ": " << l.blad;
-	EXPECT_EQ(w.err, "");
-	EXPECT_EQ(kod(w), 0);
-	return w.rss_kb;
-}
-
 TEST(Deep, CountsBeyondAnOrdinaryStackPrintWhole)
 {
 	// The plain program, its recursion kept, dies half way on 8 MiB.
@@ -93,7 +79,7 @@ TEST(Deep, CountsBeyondAnOrdinaryStackPrintWhole)
 	wynik w = uruchom({ZWYKLY}, o);
 	EXPECT_TRUE(WIFSIGNALED(w.status)) << "plain program survived";
 	EXPECT_LT(w.out.size(), oczekiwane(pary(1000000)).size());
-	gleboko(1000000, stos);
+	gleboko({program}, 1000000, stos);
 }
 
 TEST(Deep, ARefusedStackIsReportedNotACrash)
@@ -215,7 +201,7 @@ TEST(Deep, TheBoundItselfIsCarriedOut)
 	// At about 180 bytes a level the sanitized build would need some 20 GB.
 	if (budowa == "Asan")
 		GTEST_SKIP() << "the release and debug builds run the full depth";
-	gleboko(100000000);
+	gleboko({program}, 100000000);
 }
 
 TEST(Deep, ALevelTakesNoMoreThanTheBuildReckonsOrReserves)
@@ -223,7 +209,7 @@ TEST(Deep, ALevelTakesNoMoreThanTheBuildReckonsOrReserves)
 	ASSERT_GT(budowy.poziom, 0);
 	// Counts large enough that a 2 MiB page is lost in the difference.
 	const int n = static_cast<int>(std::min(50e6, 160e6 / budowy.poziom));
-	pomiar_poziomu(budowy, n, [](int x) { return gleboko(x); });
+	pomiar_poziomu(budowy, n, [](int x) { return gleboko({program}, x); });
 }
 
 TEST(Output, AFailedWriteIsReportedWithExitOne)

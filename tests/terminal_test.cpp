@@ -179,6 +179,15 @@ void zatrzymaj(terminal &t)
 	ASSERT_TRUE(t.czekaj_na("Stopped")) << t.ekran;
 }
 
+// A key at the pause, and the program's last line end: what is typed
+// before that is dropped with the key.
+void nacisnij(terminal &t)
+{
+	const auto przed_klawiszem = t.ekran.size();
+	t.pisz("k");
+	ASSERT_TRUE(t.czekaj_na("\r\n", 10000, przed_klawiszem)) << t.ekran;
+}
+
 // The shell goes on after the program and ends cleanly.
 void wyjdz(terminal &t)
 {
@@ -198,12 +207,9 @@ TEST(Terminal, StoppedAtThePauseItGivesTheTerminalBackAndResumesRaw)
 	t.pisz("fg\n");
 	// bash hands the terminal back as it found it; the pause must go raw again.
 	EXPECT_TRUE(t.surowy(2000)) << "the pause waits for Enter again";
-	// What is typed before the shell is back is dropped with the key: the
-	// next line waits for the program's own line end.
+	// The key once bash has handed the terminal over.
 	ASSERT_TRUE(t.czekaj_na(program + "\r\n", 10000, przed_fg)) << t.ekran;
-	const auto przed_klawiszem = t.ekran.size();
-	t.pisz("k");
-	ASSERT_TRUE(t.czekaj_na("\r\n", 10000, przed_klawiszem)) << t.ekran;
+	ASSERT_NO_FATAL_FAILURE(nacisnij(t));
 	t.pisz("echo status=$((40+$?))\n");
 	EXPECT_TRUE(t.czekaj_na("status=40")) << t.ekran;
 	wyjdz(t);
@@ -221,9 +227,7 @@ TEST(Terminal, StoppedAtTheReplyItStillReadsTheNumberAfterwards)
 	ASSERT_TRUE(t.czekaj_na(prompt)) << t.ekran;
 	EXPECT_NE(t.ekran.find("3_2 2_1 1_0 " + prompt), std::string::npos) << t.ekran;
 	EXPECT_EQ(t.ekran.find("nie podano"), std::string::npos) << t.ekran;
-	const auto przed_klawiszem = t.ekran.size();
-	t.pisz("k");
-	ASSERT_TRUE(t.czekaj_na("\r\n", 10000, przed_klawiszem)) << t.ekran;
+	ASSERT_NO_FATAL_FAILURE(nacisnij(t));
 	wyjdz(t);
 }
 
