@@ -12,22 +12,29 @@ pakiet_clang := clang
 pakiet_win32 := g++-mingw-w64-i686
 pakiet_win64 := g++-mingw-w64-x86-64
 kompilator_linux-arm64 := aarch64-linux-gnu-g++
-kompilator_linux-armhf := arm-linux-gnueabihf-g++
+kompilator_linux-armhf := arm-linux-gnueabi-g++
 kompilator_linux-i386 := i686-linux-gnu-g++
 pakiet_linux-arm64 := g++-aarch64-linux-gnu
-pakiet_linux-armhf := g++-arm-linux-gnueabihf
+pakiet_linux-armhf := g++-arm-linux-gnueabi
 pakiet_linux-i386 := g++-i686-linux-gnu
 
-.PHONY: all run check $(native) windows win32 win64 $(obce) package bench clean
+.PHONY: all run check $(native) windows win32 win64 $(obce) package bench clean cmake
 
 all: release
 
-release debug asan:
+# The presets file is of version 6, which CMake reads from 3.25 on.
+cmake:
+	@v=$$(cmake --version 2>/dev/null | sed -n '1s/[^0-9]*\([0-9.]*\).*/\1/p'); \
+	if ! printf '3.25\n%s\n' "$$v" | sort -V -C; then \
+		echo "potrzebny CMake 3.25 lub nowszy, jest: $${v:-brak}" >&2; exit 1; \
+	fi
+
+release debug asan: cmake
 	cmake --preset $@
 	cmake --build --preset $@
 
 # Without their compilers these trees are skipped, but never under CI.
-clang win32 win64 $(obce):
+clang win32 win64 $(obce): cmake
 	@if command -v $(kompilator_$@) >/dev/null; then \
 		cmake --preset $@ && cmake --build --preset $@; \
 	elif [ "$$CI" = true ]; then \
@@ -36,9 +43,11 @@ clang win32 win64 $(obce):
 		echo "POMINIETO $@: brak $(kompilator_$@) ($(pakiet_$@))"; \
 	fi
 
-# The build talks on stdout only; its errors still show.
-run:
-	@$(MAKE) --no-print-directory -s release >/dev/null
+# The program alone, not the tests; the build talks on stdout only, its
+# errors still show.
+run: cmake
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release --target rekurencja >/dev/null
 	@./$(B)/release/rekurencja
 
 windows: win32 win64
@@ -46,6 +55,7 @@ windows: win32 win64
 check: $(native) windows package $(obce)
 	@for t in $(native) $(obce); do \
 		[ ! -d $(B)/$$t ] || ctest --preset $$t || exit 1; \
+		grep -h '^POMINIETO' $(B)/$$t/Testing/Temporary/LastTest.log || true; \
 	done
 
 # Timing and peak memory against a loop and the plain program (not a test).

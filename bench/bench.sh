@@ -53,8 +53,23 @@ base=$(median 1 ours 4)
 	done
 } | tee "$out/tabela.txt"
 
+if ! command -v gnuplot >/dev/null; then
+	echo "$out/tabela.txt; wykres pominiety: potrzebny gnuplot (Debian: gnuplot-nox)"
+	exit 0
+fi
+# Ranges of their own, wider than the data: one count alone, or three
+# equal times, would leave an axis with no width.
+read -r x y1 y2 < <(awk 'function r(lo, hi) {
+		lo = lo > 0.001 ? lo : 0.001; hi = hi > lo ? hi : lo
+		return "[" lo / 2 ":" hi * 2 "]" }
+	NR == 1 { xl = $1; ml = mh = $5; tl = th = $2 }
+	{ xh = $1
+	  for (i = 5; i <= 7; i++) { ml = $i < ml ? $i : ml; mh = $i > mh ? $i : mh }
+	  for (i = 2; i <= 4; i++) { tl = $i < tl ? $i : tl; th = $i > th ? $i : th } }
+	END { print r(xl, xh), r(ml / 1024, mh / 1024), r(tl, th) }' "$out/wyniki.dat")
 gnuplot <<PLOT
 set terminal pngcairo size 1000,420 font "sans,10"
+set xrange $x
 set output "$out/wykres.png"
 set multiplot layout 1,2 title "rekurencja: recursion against a loop (medians of $runs runs)"
 set logscale xy
@@ -63,9 +78,11 @@ set grid
 set xlabel "count"
 set ylabel "peak memory, MB"
 set format x "10^{%L}"
+set yrange $y1
 plot "$out/wyniki.dat" u 1:(\$5/1024) w lp lw 2 t "ours (recursion, own stack)", \
      "" u 1:(\$6/1024) w lp lw 2 t "loop", "" u 1:(\$7/1024) w lp lw 2 t "plain -O2 (recursion became a jump)"
 set ylabel "time, s"
+set yrange $y2
 plot "$out/wyniki.dat" u 1:2 w lp lw 2 t "ours", "" u 1:3 w lp lw 2 t "loop", \
      "" u 1:4 w lp lw 2 t "plain -O2"
 unset multiplot

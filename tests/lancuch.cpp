@@ -2,6 +2,11 @@
 
 #include <cstdio>
 
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include "proces.h"
+
 std::string pary(int x)
 {
 	std::string s;
@@ -56,13 +61,38 @@ bool lancuch::dobry() const
 std::vector<przypadek> przypadki(int najwiecej)
 {
 	const std::string powyzej = std::to_string(najwiecej + 1);
+	const std::string za_duza = "jest za duza, najwiecej " + std::to_string(najwiecej);
 	return {{"3\n", 3, ""},
+		{"1\n", 1, ""},
+		{"2", 2, ""},
+		{"10\n", 10, ""},
 		{"0\n", 0, ""},
 		{"-5\n", 0, ""},
-		{"  +007xyz\n", 7, ""},
+		{"-2147483648\n", 0, ""},
+		{"+7\n", 7, ""},
+		{"  \n\n\t +7\n", 7, ""},
+		{"007\n", 7, ""},
+		{"12abc\n", 12, ""},
+		{"4 5 6\n", 4, ""},
 		{"abc\n", 0, "nie podano liczby"},
 		{"", 0, "nie podano liczby"},
+		{"-\n", 0, "nie podano liczby"},
 		{"2147483648\n", 0, "poza zakresem"},
-		{powyzej + "\n", 0,
-		 "liczba " + powyzej + " jest za duza, najwiecej " + std::to_string(najwiecej)}};
+		{"-2147483649\n", 0, "poza zakresem"},
+		{"99999999999999999999\n", 0, "poza zakresem"},
+		{powyzej + "\n", 0, "liczba " + powyzej + " " + za_duza},
+		{"2147483647\n", 0, "liczba 2147483647 " + za_duza}};
+}
+
+void sprawdz(const przypadek &p, const wynik &w)
+{
+	SCOPED_TRACE(testing::PrintToString(p.wejscie));
+	EXPECT_EQ(w.out, oczekiwane(pary(p.x)));
+	if (p.blad.empty()) {
+		EXPECT_EQ(w.err, "");
+	} else {
+		EXPECT_NE(w.err.find(p.blad), std::string::npos) << w.err;
+		EXPECT_EQ(w.err.find('\n'), w.err.size() - 1) << "one line: " << w.err;
+	}
+	EXPECT_TRUE(WIFEXITED(w.status) && WEXITSTATUS(w.status) == 0) << w.status;
 }

@@ -1,6 +1,7 @@
 // What the program prints: the dialogue around the pairs, and the pairs checked as they stream.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,13 +27,33 @@ class lancuch {
 	int etap_ = 0; // 0: prompts, 1: pairs, 2: tail
 };
 
-// A reply and what it must give: the count printed, and a part of the
-// message on stderr ("" where any will do).
+// The largest count a build carries out, as the tests state it: its stack
+// must fit the address space of a 32-bit or a 64-bit program.
+constexpr int granica(int bity)
+{
+	return bity == 64 ? 100000000 : 10000000;
+}
+
+// A reply and what it must give: the count printed, and what stderr must
+// hold: one line with this text in it, or nothing at all where it is empty.
 struct przypadek {
 	std::string wejscie;
 	int x;
 	std::string blad;
 };
 
+inline void PrintTo(const przypadek &p, std::ostream *o)
+{
+	*o << '"';
+	for (char c : p.wejscie)
+		*o << (c == '\n' ? "\\n" : c == '\t' ? "\\t" : std::string(1, c));
+	*o << '"';
+}
+
 // The replies every build is run with, for one whose bound is najwiecej.
 std::vector<przypadek> przypadki(int najwiecej);
+
+struct wynik;
+// Whether a run's stdout, stderr and exit status are what the reply must
+// give; out is stdout with LF line ends.
+void sprawdz(const przypadek &p, const wynik &w);

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <sys/wait.h>
 
@@ -24,53 +26,67 @@ std::string z_otoczenia(const char *nazwa)
 	return v ? v : "";
 }
 
+// The emulator's command line, with its options (as -cpu), and then argv.
+std::vector<std::string> pod(const std::string &emulator, const std::string &argv0)
+{
+	std::vector<std::string> w;
+	std::istringstream s(emulator);
+	for (std::string slowo; s >> slowo;)
+		w.push_back(slowo);
+	w.push_back(argv0);
+	return w;
+}
+
 class Obcy : public testing::Test {
       protected:
 	void SetUp() override
 	{
 		if (program.empty())
 			GTEST_SKIP() << "no cross-built program named (run from its tree's tests)";
-		potrzebne(emulator);
-		potrzebne(program);
-		if (IsSkipped())
-			return;
-		p = zapytaj({emulator, probe});
+		POTRZEBNE(pod(emulator, "")[0]);
+		POTRZEBNE(program);
+		najwiecej = granica(bity(program));
+		p = zapytaj(pod(emulator, probe));
 		ASSERT_GT(p.najwiecej, 0) << "the probe did not run";
+	}
+	std::vector<std::string> obcy() const
+	{
+		return pod(emulator, program);
 	}
 	const std::string program = z_otoczenia("REKURENCJA_OBCY");
 	const std::string probe = z_otoczenia("REKURENCJA_POZIOM");
 	const std::string emulator = z_otoczenia("REKURENCJA_EMULATOR");
+	int najwiecej = 0; // as the tests state it for the program's class
 	poziomy p;
 };
 
 TEST_F(Obcy, RepliesGiveTheSameOutputAsTheNativeProgram)
 {
-	for (const auto &t : przypadki(p.najwiecej)) {
-		const wynik w = uruchom({emulator, program}, {t.wejscie});
-		EXPECT_EQ(w.out, oczekiwane(pary(t.x))) << t.wejscie;
-		EXPECT_NE(w.err.find(t.blad), std::string::npos) << t.wejscie << w.err;
-		EXPECT_EQ(w.status, 0) << t.wejscie;
-	}
+	for (const auto &t : przypadki(najwiecej))
+		sprawdz(t, uruchom(obcy(), {t.wejscie}));
 }
 
 TEST_F(Obcy, DeepCountsPrintWholeAndA32BitBuildItsWholeBound)
 {
-	gleboko({emulator, program}, 1000000);
-	if (p.najwiecej <= 10000000)
-		gleboko({emulator, program}, p.najwiecej);
+	gleboko(obcy(), 1000000);
+	// 10^8 levels take minutes under the emulator: a 64-bit build's bound
+	// is carried out natively only.
+	if (bity(program) == 32)
+		gleboko(obcy(), najwiecej);
 }
 
-TEST_F(Obcy, ALevelTakesNoMoreThanTheBuildReckonsOrReserves)
+TEST_F(Obcy, ALevelTakesWhatItsFrameImpliesAndTheBuildReckonsIt)
 {
 	// The emulator's own memory stays as it is; what grows with the count
 	// is the program's stack.
-	const int n = static_cast<int>(std::min(p.najwiecej / 2.0, 80e6 / p.poziom));
-	pomiar_poziomu(p, n, [this](int x) { return gleboko({emulator, program}, x); });
+	const int n = static_cast<int>(std::min(najwiecej / 2.0, 80e6 / p.poziom));
+	pomiar_poziomu(p, ramka_w_kodzie(z_otoczenia("REKURENCJA_OBJDUMP"), program), false, n,
+		       [this](int x) { return gleboko(obcy(), x); });
 }
 
 TEST_F(Obcy, OneKeyEndsThePauseAndTheTerminalComesBackAsFound)
 {
-	terminal t({emulator, program});
+	terminal t(obcy());
 	const termios przed = t.ustawienia();
 	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n", 30000)) << t.ekran;
 	t.pisz("3\n");

@@ -1,40 +1,31 @@
 // Deep runs, and what one level of the recursion really takes, held against
-// what the build reckons.
+// what the build reckons and what its machine code shows.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
 
-#include <gtest/gtest.h>
-
-#include "lancuch.h"
 #include "proces.h"
 
 // A deep run of the program argv, its pairs checked as they stream, with
 // its main stack limited to stos bytes where that is given; its peak
 // resident memory in kB.
-inline long gleboko(const std::vector<std::string> &argv, int x, long stos = 0)
-{
-	lancuch l(x);
-	opcje o(std::to_string(x) + "\n");
-	o.ujscie = std::ref(l);
-	o.stos = stos;
-	const wynik w = uruchom(argv, o);
-	EXPECT_TRUE(l.dobry()) << x << ": " << l.blad;
-	EXPECT_EQ(w.err, "");
-	EXPECT_EQ(w.status, 0);
-	return w.rss_kb;
-}
+long gleboko(const std::vector<std::string> &argv, int x, long stos = 0);
+
+// 32 or 64: the class of an ELF or PE program file, 0 for neither.
+int bity(const std::string &plik);
+
+// The stack one level of the recursion takes in the program file, as its
+// machine code shows it: how far the stack pointer moves from the entry of
+// rekurencja to its call of itself, with the return address. 0 where
+// objdump finds no such call.
+int ramka_w_kodzie(const std::string &objdump, const std::string &plik);
 
 // szczyt(x) runs the build with the count x, checks it, and gives its peak
-// resident memory in kB; a level takes (peak at 2n - peak at n) / n.
-inline void pomiar_poziomu(const poziomy &p, int n, const std::function<long(int)> &szczyt)
-{
-	const long maly = szczyt(n), duzy = szczyt(2 * n);
-	const double bajty = (duzy - maly) * 1024.0 / n;
-	testing::Test::RecordProperty("stack_bytes_per_level", std::to_string(bajty));
-	// A recursion turned into a loop would need no memory per pair.
-	EXPECT_GE(bajty, 8.0);
-	EXPECT_LE(bajty, p.sprawdzany) << "more than the memory check reckons";
-	EXPECT_LE(bajty, p.rezerwa) << "more than the reserve holds";
-}
+// resident memory in kB; a level takes (peak at 2n - peak at n) / n. That
+// must match what the frame in the machine code implies (with the address
+// sanitizer's shadow, an eighth more, where cien), and what the build
+// reckons and reserves must hold it without reckoning much more.
+void pomiar_poziomu(const poziomy &p, int ramka, bool cien, int n,
+		    const std::function<long(int)> &szczyt);

@@ -26,49 +26,17 @@ int kod(const wynik &w)
 	return WIFEXITED(w.status) ? WEXITSTATUS(w.status) : 128 + WTERMSIG(w.status);
 }
 
-struct odpowiedz {
-	const char *wejscie;
-	int x;            // the count it must print
-	const char *blad; // what stderr must hold, or nullptr for silence
-};
+// Built for this machine as the tests are.
+const int najwiecej = granica(8 * sizeof(void *));
 
-void PrintTo(const odpowiedz &o, std::ostream *s)
-{
-	*s << testing::PrintToString(std::string(o.wejscie));
-}
-
-class Odpowiedzi : public testing::TestWithParam<odpowiedz> {};
+class Odpowiedzi : public testing::TestWithParam<przypadek> {};
 
 TEST_P(Odpowiedzi, PrintsExactlyThePairsAndExitsZero)
 {
-	const auto &p = GetParam();
-	wynik w = uruchom({program}, {p.wejscie});
-	EXPECT_EQ(w.out, oczekiwane(pary(p.x)));
-	if (p.blad) {
-		EXPECT_NE(w.err.find(p.blad), std::string::npos) << w.err;
-		EXPECT_EQ(w.err.find('\n'), w.err.size() - 1) << "one line: " << w.err;
-	} else {
-		EXPECT_EQ(w.err, "");
-	}
-	EXPECT_EQ(kod(w), 0);
+	sprawdz(GetParam(), uruchom({program}, {GetParam().wejscie}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-	Dialogue, Odpowiedzi,
-	testing::Values(odpowiedz{"3\n", 3, nullptr}, odpowiedz{"1\n", 1, nullptr},
-			odpowiedz{"2", 2, nullptr}, odpowiedz{"10\n", 10, nullptr},
-			odpowiedz{"0\n", 0, nullptr}, odpowiedz{"-5\n", 0, nullptr},
-			odpowiedz{"-2147483648\n", 0, nullptr}, odpowiedz{"+7\n", 7, nullptr},
-			odpowiedz{"  \n\n\t +7\n", 7, nullptr}, odpowiedz{"007\n", 7, nullptr},
-			odpowiedz{"12abc\n", 12, nullptr}, odpowiedz{"4 5 6\n", 4, nullptr},
-			odpowiedz{"abc\n", 0, "nie podano liczby"},
-			odpowiedz{"", 0, "nie podano liczby"},
-			odpowiedz{"-\n", 0, "nie podano liczby"},
-			odpowiedz{"2147483648\n", 0, "poza zakresem"},
-			odpowiedz{"-2147483649\n", 0, "poza zakresem"},
-			odpowiedz{"99999999999999999999\n", 0, "poza zakresem"},
-			odpowiedz{"100000001\n", 0, "najwiecej 100000000"},
-			odpowiedz{"2147483647\n", 0, "najwiecej 100000000"}));
+INSTANTIATE_TEST_SUITE_P(Dialogue, Odpowiedzi, testing::ValuesIn(przypadki(najwiecej)));
 
 TEST(Deep, CountsBeyondAnOrdinaryStackPrintWhole)
 {
@@ -201,15 +169,16 @@ TEST(Deep, TheBoundItselfIsCarriedOut)
 	// At about 180 bytes a level the sanitized build would need some 20 GB.
 	if (budowa == "Asan")
 		GTEST_SKIP() << "the release and debug builds run the full depth";
-	gleboko({program}, 100000000);
+	gleboko({program}, najwiecej);
 }
 
-TEST(Deep, ALevelTakesNoMoreThanTheBuildReckonsOrReserves)
+TEST(Deep, ALevelTakesWhatItsFrameImpliesAndTheBuildReckonsIt)
 {
 	ASSERT_GT(budowy.poziom, 0);
 	// Counts large enough that a 2 MiB page is lost in the difference.
 	const int n = static_cast<int>(std::min(50e6, 160e6 / budowy.poziom));
-	pomiar_poziomu(budowy, n, [](int x) { return gleboko({program}, x); });
+	pomiar_poziomu(budowy, ramka_w_kodzie(OBJDUMP, program), budowa == "Asan", n,
+		       [](int x) { return gleboko({program}, x); });
 }
 
 TEST(Output, AFailedWriteIsReportedWithExitOne)

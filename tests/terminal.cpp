@@ -47,6 +47,15 @@ void terminal::pisz(std::string_view b)
 	pion(write(master_, b.data(), b.size()) == static_cast<ssize_t>(b.size()), "write");
 }
 
+void terminal::pisz_po_bajcie(std::string_view b)
+{
+	for (std::size_t i = 0; i < b.size(); i++) {
+		if (i > 0)
+			usleep(static_cast<useconds_t>(5000 + i * 7000 % 16000));
+		pisz(b.substr(i, 1));
+	}
+}
+
 void terminal::czytaj(int ms)
 {
 	pollfd p = {master_, POLLIN, 0};

@@ -9,9 +9,11 @@
 #include <sys/types.h>
 #include <termios.h>
 
-// A key as a terminal sends it.
+// A key as a terminal sends it; naraz: more than one key, in one write,
+// as a paste comes.
 struct klawisz {
 	const char *nazwa, *bajty;
+	bool naraz = false;
 };
 
 inline void PrintTo(const klawisz &k, std::ostream *o)
@@ -30,6 +32,8 @@ class terminal {
 			  bool nieblokujacy = false);
 	~terminal();
 	void pisz(std::string_view bajty);
+	// Byte by byte, 5 to 20 ms apart, as a terminal under load sends a key.
+	void pisz_po_bajcie(std::string_view bajty);
 	// Reads the screen until it holds tekst, from position od on; false on
 	// a timeout.
 	bool czekaj_na(std::string_view tekst, int ms = 10000, std::size_t od = 0);

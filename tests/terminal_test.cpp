@@ -48,7 +48,10 @@ TEST_P(Klawisze, OneKeyEndsThePauseAndNothingOfItIsLeft)
 	terminal t({program});
 	const termios przed = t.ustawienia();
 	do_pauzy(t, "3\n");
-	t.pisz(GetParam().bajty);
+	if (GetParam().naraz)
+		t.pisz(GetParam().bajty);
+	else
+		t.pisz_po_bajcie(GetParam().bajty);
 	const int status = t.koniec();
 	ASSERT_TRUE(WIFEXITED(status)) << status;
 	EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -73,9 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
 			klawisz{"CtrlS", "\x13"}, klawisz{"CtrlQ", "\x11"},
 			// More than one key waiting: the first ends the pause, the
 			// rest must not reach the shell.
-			klawisz{"Paste", "cd ..; make clean\r"}, klawisz{"HeldKey", "xxxxxxxx"},
-			klawisz{"MouseX10", "\x1b[M !!"},
-			klawisz{"Flag", "\xf0\x9f\x87\xb5\xf0\x9f\x87\xb1"},
+			klawisz{"Paste", "cd ..; make clean\r", true},
+			klawisz{"HeldKey", "xxxxxxxx", true},
+			klawisz{"MouseX10", "\x1b[M !!", true},
+			klawisz{"Flag", "\xf0\x9f\x87\xb5\xf0\x9f\x87\xb1", true},
 			klawisz{"Csi8Bit", "\x9b"
 					   "A"}),
 	[](const auto &i) { return std::string(i.param.nazwa); });

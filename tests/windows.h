@@ -15,12 +15,14 @@ inline bool jest(const std::string &plik)
 	return access(plik.c_str(), F_OK) == 0;
 }
 
-// Missing tools skip these tests on a developer's machine, never under CI.
-inline void potrzebne(const std::string &plik)
-{
-	if (jest(plik))
-		return;
-	if (pod_ci())
-		FAIL() << "missing under CI: " << plik;
-	GTEST_SKIP() << "skipped, missing: " << plik;
-}
+// Missing tools skip the test on a developer's machine and fail it under
+// CI; either way the test stops here.
+#define POTRZEBNE(plik)                                                                            \
+	do {                                                                                       \
+		const std::string potrzebny_ = (plik);                                             \
+		if (jest(potrzebny_))                                                              \
+			break;                                                                     \
+		if (pod_ci())                                                                      \
+			FAIL() << "missing under CI: " << potrzebny_;                              \
+		GTEST_SKIP() << "missing: " << potrzebny_;                                         \
+	} while (0)

@@ -30,8 +30,8 @@ TEST_P(WindowsPlik, IsASelfContainedConsoleProgramThatRunsNoCommand)
 	const auto &b = GetParam();
 	const std::string exe = katalog + "/" + b.nazwa + "/rekurencja.exe";
 	const std::string objdump = std::string("/usr/bin/") + b.mingw + "-w64-mingw32-objdump";
-	potrzebne(objdump);
-	potrzebne(exe);
+	POTRZEBNE(objdump);
+	POTRZEBNE(exe);
 	const wynik w = uruchom({objdump, "-p", exe});
 	ASSERT_EQ(w.status, 0) << w.err;
 	const std::string &p = w.out;
@@ -82,7 +82,7 @@ std::string tresc(const std::string &sciezka)
 TEST(WindowsPakiet, HoldsOneFolderWithTheProgramAndItsTextInCRLF)
 {
 	const std::string zip = katalog + "/rekurencja-" WERSJA "-win32.zip";
-	potrzebne(zip);
+	POTRZEBNE(zip);
 	const wynik spis = uruchom({CMAKE, "-E", "tar", "tf", zip});
 	ASSERT_EQ(spis.status, 0) << spis.err;
 	std::set<std::string> pliki;
@@ -97,8 +97,11 @@ TEST(WindowsPakiet, HoldsOneFolderWithTheProgramAndItsTextInCRLF)
 	const wynik w =
 		uruchom({"/bin/sh", "-c", "cd \"$0\" && \"$1\" -E tar xf \"$2\"", dir, CMAKE, zip});
 	ASSERT_EQ(w.status, 0) << w.err;
-	EXPECT_EQ(tresc(dir + "/rekurencja/rekurencja.exe"),
-		  tresc(katalog + "/win32/rekurencja.exe"));
+	// The build's program, its symbols stripped.
+	const std::string strip = "/usr/bin/i686-w64-mingw32-strip", goly = dir + "/goly.exe";
+	POTRZEBNE(strip);
+	ASSERT_EQ(uruchom({strip, "-o", goly, katalog + "/win32/rekurencja.exe"}).status, 0);
+	EXPECT_EQ(tresc(dir + "/rekurencja/rekurencja.exe"), tresc(goly));
 	const std::string tekst = tresc(dir + "/rekurencja/CZYTAJ.TXT");
 	// What a user must know: the bound, how to start it from a command
 	// window, that any key ends the pause, how to stop it, and what a

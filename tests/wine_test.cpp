@@ -22,6 +22,7 @@ namespace {
 // A Windows build run under Wine, each in a prefix of its own architecture.
 struct pod_wine {
 	const char *nazwa, *loader; // nazwa is also Wine's WINEARCH
+	const char *mingw;          // its tools' prefix
 	int najwiecej;              // the bound it carries out
 	int gleboko;                // a count it must carry out byte-exact
 	bool emulowany;             // 32-bit code runs here only through qemu
@@ -32,8 +33,8 @@ void PrintTo(const pod_wine &b, std::ostream *o)
 	*o << b.nazwa;
 }
 
-const pod_wine wine32 = {"win32", "/usr/lib/wine/wine", 10000000, 10000000, true};
-const pod_wine wine64 = {"win64", "/usr/lib/wine/wine64", 100000000, 300000, false};
+const pod_wine wine32 = {"win32", "/usr/lib/wine/wine", "i686", granica(32), granica(32), true};
+const pod_wine wine64 = {"win64", "/usr/lib/wine/wine64", "x86_64", granica(64), 300000, false};
 const char wineserver[] = "/usr/lib/wine/wineserver";
 
 std::vector<std::string> srodowisko_wine(const pod_wine &b)
@@ -56,11 +57,11 @@ std::set<std::string> gotowe; // prefixes set up, their servers running
 // Skips, or fails under CI, without the tools; sets the prefix up once.
 void przygotuj(const pod_wine &b)
 {
-	potrzebne(b.loader);
-	potrzebne(wineserver);
+	POTRZEBNE(b.loader);
+	POTRZEBNE(wineserver);
 	if (b.emulowany)
-		potrzebne("/proc/sys/fs/binfmt_misc/qemu-i386");
-	potrzebne(katalog + "/" + b.nazwa + "/rekurencja.exe");
+		POTRZEBNE("/proc/sys/fs/binfmt_misc/qemu-i386");
+	POTRZEBNE(katalog + "/" + b.nazwa + "/rekurencja.exe");
 	if (!gotowe.insert(b.nazwa).second)
 		return;
 	// One server for the whole suite, and Wine's own services started
@@ -129,12 +130,8 @@ class Wine : public testing::TestWithParam<pod_wine> {
 
 TEST_P(Wine, RepliesGiveTheSameOutputAsTheNativeProgram)
 {
-	for (const auto &t : przypadki(GetParam().najwiecej)) {
-		const wynik w = run(t.wejscie);
-		EXPECT_EQ(w.out, oczekiwane(pary(t.x))) << t.wejscie;
-		EXPECT_NE(w.err.find(t.blad), std::string::npos) << t.wejscie << w.err;
-		EXPECT_EQ(w.status, 0) << t.wejscie;
-	}
+	for (const auto &t : przypadki(GetParam().najwiecej))
+		sprawdz(t, run(t.wejscie));
 }
 
 TEST_P(Wine, CountsDeeperThanTheMainThreadStackPrintWhole)
@@ -152,13 +149,16 @@ TEST_P(Wine, CountsDeeperThanTheMainThreadStackPrintWhole)
 	EXPECT_EQ(w.status, 0);
 }
 
-TEST_P(Wine, ALevelTakesNoMoreThanTheBuildReckonsOrReserves)
+TEST_P(Wine, ALevelTakesWhatItsFrameImpliesAndTheBuildReckonsIt)
 {
-	const poziomy p = zapytaj({GetParam().loader, exe("poziom.exe")}, opcje_wine(GetParam()));
+	const pod_wine &b = GetParam();
+	const poziomy p = zapytaj({b.loader, exe("poziom.exe")}, opcje_wine(b));
 	ASSERT_GT(p.poziom, 0);
+	const std::string objdump = std::string("/usr/bin/") + b.mingw + "-w64-mingw32-objdump";
+	POTRZEBNE(objdump);
 	// The peak of the whole process: what a level adds shows as it grows.
-	const int n = static_cast<int>(std::min(GetParam().najwiecej / 2.0, 160e6 / p.poziom));
-	pomiar_poziomu(p, n, [this](int x) {
+	const int n = static_cast<int>(std::min(b.najwiecej / 2.0, 160e6 / p.poziom));
+	pomiar_poziomu(p, ramka_w_kodzie(objdump, exe()), false, n, [this](int x) {
 		lancuch l(x);
 		const wynik w = run(std::to_string(x) + "\n", "", std::ref(l));
 		EXPECT_TRUE(l.dobry()) << x << ": " << l.blad;
