@@ -87,7 +87,10 @@ std::vector<przypadek> przypadki(int najwiecej)
 void sprawdz(const przypadek &p, const wynik &w)
 {
 	SCOPED_TRACE(testing::PrintToString(p.wejscie));
-	EXPECT_EQ(w.out, oczekiwane(pary(p.x)));
+	// A wrong bound prints millions of pairs: the start of it says enough.
+	const std::string o = oczekiwane(pary(p.x));
+	EXPECT_TRUE(w.out == o) << "stdout of " << w.out.size() << " bytes, not " << o.size()
+				<< ": " << testing::PrintToString(w.out.substr(0, 300));
 	if (p.blad.empty()) {
 		EXPECT_EQ(w.err, "");
 	} else {

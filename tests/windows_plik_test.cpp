@@ -79,6 +79,18 @@ std::string tresc(const std::string &sciezka)
 	return {std::istreambuf_iterator<char>(f), {}};
 }
 
+// A PE file with its header's time stamp left out.
+std::string bez_daty(std::string exe)
+{
+	if (exe.size() < 0x40)
+		return exe;
+	const std::size_t pe =
+		static_cast<unsigned char>(exe[0x3c]) | static_cast<unsigned char>(exe[0x3d]) << 8;
+	if (pe + 12 <= exe.size())
+		exe.replace(pe + 8, 4, 4, '\0');
+	return exe;
+}
+
 TEST(WindowsPakiet, HoldsOneFolderWithTheProgramAndItsTextInCRLF)
 {
 	const std::string zip = katalog + "/rekurencja-" WERSJA "-win32.zip";
@@ -97,11 +109,12 @@ TEST(WindowsPakiet, HoldsOneFolderWithTheProgramAndItsTextInCRLF)
 	const wynik w =
 		uruchom({"/bin/sh", "-c", "cd \"$0\" && \"$1\" -E tar xf \"$2\"", dir, CMAKE, zip});
 	ASSERT_EQ(w.status, 0) << w.err;
-	// The build's program, its symbols stripped.
+	// The build's program, its symbols stripped; strip dates it anew.
 	const std::string strip = "/usr/bin/i686-w64-mingw32-strip", goly = dir + "/goly.exe";
 	POTRZEBNE(strip);
 	ASSERT_EQ(uruchom({strip, "-o", goly, katalog + "/win32/rekurencja.exe"}).status, 0);
-	EXPECT_EQ(tresc(dir + "/rekurencja/rekurencja.exe"), tresc(goly));
+	EXPECT_TRUE(bez_daty(tresc(dir + "/rekurencja/rekurencja.exe")) == bez_daty(tresc(goly)))
+		<< "not the build's program";
 	const std::string tekst = tresc(dir + "/rekurencja/CZYTAJ.TXT");
 	// What a user must know: the bound, how to start it from a command
 	// window, that any key ends the pause, how to stop it, and what a
