@@ -12,7 +12,8 @@ using namespace std::literals;
 
 static void rekurencja(int n)
 {
-	if (n <= 0)
+	// Past a failed write nothing more can be shown: no deeper.
+	if (n <= 0 || !std::cout)
 		return;
 	// As string_views the texts hand back the stream their call returns:
 	// a level keeps only n, and its frame stays at the 16-byte minimum.

@@ -14,6 +14,7 @@
 namespace {
 
 constexpr std::uint64_t M = 1 << 20, brak = UINT64_MAX;
+const std::string pid = "4242"; // the process the files are of
 
 struct uklad {
 	const char *nazwa;
@@ -92,17 +93,52 @@ std::vector<uklad> uklady()
 			10 * M);
 	grupa1(g, mv1 + "/x", 30 * M, 10 * M);
 	grupa1(g, mv1, 100 * M, 90 * M);
-	// Mounts of other subtrees: nothing there is the process's.
-	auto &h = dodaj("V1OtherSubtree", v1("/foo", mv1), "4:memory:/bar\n", brak);
+	// Mounts of other subtrees, the process in none of their folders: its
+	// limit is unknown, and nothing is taken as free.
+	auto &h = dodaj("V1OtherSubtree", v1("/foo", mv1), "4:memory:/bar\n", 0);
 	grupa1(h, mv1 + "/bar", 10 * M, 9 * M);
 	grupa1(h, mv1, 10 * M, 9 * M);
-	auto &i = dodaj("V1PrefixNotAncestor", v1("/foo", mv1), "4:memory:/foobar\n", brak);
+	auto &i = dodaj("V1PrefixNotAncestor", v1("/foo", mv1), "4:memory:/foobar\n", 0);
 	grupa1(i, mv1 + "bar", 10 * M, 9 * M);
 	grupa1(i, mv1, 10 * M, 9 * M);
-	auto &j =
-		dodaj("V2OtherContainer", v2("/docker/abc", mv2), "0::/user.slice/u.scope\n", brak);
+	auto &j = dodaj("V2OtherContainer", v2("/docker/abc", mv2), "0::/user.slice/u.scope\n", 0);
 	grupa2(j, mv2 + "/user.slice/u.scope", std::to_string(10 * M), 9 * M);
 	grupa2(j, mv2, std::to_string(10 * M), 9 * M);
+	j[mv2 + "/cgroup.controllers"] = "cpu io memory pids\n";
+	// A unified tree with no memory controller says nothing of memory.
+	auto &j2 =
+		dodaj("V2OtherNoMemory", v2("/docker/abc", mv2), "0::/user.slice/u.scope\n", brak);
+	j2[mv2 + "/cgroup.controllers"] = "cpu io pids\n";
+	// A cgroup namespace: the process's cgroup shows as /, the mount's root
+	// as above it; the folder is the one whose cgroup.procs holds it.
+	auto &n = dodaj("V1Namespace", v1("/..", mv1), "4:memory:/\n", 20 * M);
+	grupa1(n, mv1 + "/ns/x", 300 * M, 280 * M);
+	n[mv1 + "/ns/x/cgroup.procs"] = "17\n" + pid + "\n";
+	n[mv1 + "/ns/cgroup.procs"] = "1\n";
+	grupa1(n, mv1 + "/ns", 500 * M, 280 * M);
+	auto &n2 = dodaj("V2Namespace", v2("/../..", mv2), "0::/\n", 30 * M);
+	grupa2(n2, mv2 + "/a/b", std::to_string(40 * M), 10 * M);
+	n2[mv2 + "/a/b/cgroup.procs"] = pid + "\n";
+	n2[mv2 + "/cgroup.controllers"] = "memory\n";
+	auto &n3 = dodaj("V1NamespaceNotFound", v1("/..", mv1), "4:memory:/\n", 0);
+	grupa1(n3, mv1 + "/ns/x", 300 * M, 280 * M);
+	n3[mv1 + "/ns/x/cgroup.procs"] = "17\n";
+	// Clean file pages on either list are free, less the dirty ones, those
+	// being written back, and what the process itself has mapped.
+	auto &p = dodaj("V1ActiveCache", v1("/", mv1), "4:memory:/t\n", 170 * M);
+	grupa1(p, mv1 + "/t", 300 * M, 290 * M);
+	p[mv1 + "/t/memory.stat"] = "cache 0\ntotal_active_file " + std::to_string(150 * M) +
+				    "\ntotal_inactive_file " + std::to_string(50 * M) +
+				    "\ntotal_dirty " + std::to_string(20 * M) +
+				    "\ntotal_writeback " + std::to_string(10 * M) + "\n";
+	p["/proc/self/status"] = "Name:\trekurencja\nRssFile:\t     " + std::to_string(10 * 1024) +
+				 " kB\nRssShmem: 0 kB\n";
+	auto &q = dodaj("V2ActiveCache", v2("/", mv2), "0::/t\n", 150 * M);
+	grupa2(q, mv2 + "/t", std::to_string(300 * M), 290 * M);
+	q[mv2 + "/t/memory.stat"] = "anon 0\nactive_file " + std::to_string(100 * M) +
+				    "\ninactive_file " + std::to_string(50 * M) + "\nfile_dirty " +
+				    std::to_string(5 * M) + "\nfile_writeback " +
+				    std::to_string(5 * M) + "\n";
 	// A blank in the mount point, escaped in mountinfo.
 	auto &k =
 		dodaj("BlankInMountPoint", v1("/", "/srv/my\\040cgroups"), "4:memory:/q\n", 8 * M);
@@ -121,7 +157,7 @@ TEST_P(Uklady, TheTightestLimitOnTheProcesssPathCounts)
 		std::filesystem::create_directories(std::filesystem::path(p).parent_path());
 		std::ofstream(p) << tresc;
 	}
-	EXPECT_EQ(w_cgroup(korzen.sciezka), GetParam().zostalo);
+	EXPECT_EQ(w_cgroup(korzen.sciezka, pid), GetParam().zostalo);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cgroups, Uklady, testing::ValuesIn(uklady()),

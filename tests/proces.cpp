@@ -118,7 +118,7 @@ wynik uruchom(const std::vector<std::string> &argv, const opcje &o)
 	fcntl(we[1], F_SETFL, O_NONBLOCK);
 
 	wynik w;
-	std::size_t wyslane = 0;
+	std::size_t wyslane = 0, przeczytane = 0;
 	int in = we[1], out = o.stdout_bez_czytelnika ? -1 : wy[0], err = bl[0];
 	if (o.wejscie.empty()) {
 		close(in);
@@ -152,7 +152,10 @@ wynik uruchom(const std::vector<std::string> &argv, const opcje &o)
 					o.ujscie(k);
 				else
 					w.out += k;
-			} else if (r == 0 || errno != EAGAIN) {
+				przeczytane += i == 1 ? k.size() : 0;
+			}
+			if (r == 0 || (r < 0 && errno != EAGAIN) ||
+			    (i == 1 && o.stdout_do_bajtow && przeczytane >= o.stdout_do_bajtow)) {
 				close(fd);
 				fd = -1;
 			}

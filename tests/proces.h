@@ -18,6 +18,7 @@ struct opcje {
 	std::string stdout_do;               // a file to write stdout to instead, like /dev/full
 	bool stdout_zamkniete = false;       // run with fd 1 closed
 	bool stdout_bez_czytelnika = false;  // a pipe whose reading end is gone
+	std::size_t stdout_do_bajtow = 0;    // the reader goes after this many bytes
 	std::vector<std::string> srodowisko; // NAME=value, added or replacing
 	long pamiec = 0, stos = 0;           // limits on address space and main stack, bytes
 	std::string cgroup;                  // a cgroup folder to run in

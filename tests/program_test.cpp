@@ -164,6 +164,58 @@ TEST(Deep, CleanPageCacheInTheCgroupDoesNotCountAsUsed)
 	EXPECT_TRUE(caly_albo_odmowa(c, static_cast<int>((100 << 20) / budowy.poziom)));
 }
 
+TEST(Deep, CleanPageCacheOnTheActiveListDoesNotCountAsUsed)
+{
+	W_CGROUP(c, 300l << 20);
+	ASSERT_GT(budowy.poziom, 0);
+	// 250 MiB written from inside the cgroup, synced, and read twice more:
+	// the kernel keeps it on the active list, and drops it all the same.
+	const tymczasowy folder("cache", ".");
+	const std::string plik = folder.sciezka + "/plik";
+	opcje o;
+	o.cgroup = c.folder;
+	const wynik dd =
+		uruchom({"/bin/sh", "-c",
+			 "dd if=/dev/zero of=\"$0\" bs=1M count=250 conv=fsync 2>/dev/null && "
+			 "cat \"$0\" >/dev/null && cat \"$0\" >/dev/null",
+			 plik},
+			o);
+	ASSERT_EQ(dd.status, 0) << dd.err;
+	std::ifstream stat(c.folder + "/memory.stat");
+	std::string nazwa;
+	long aktywne = 0;
+	while (stat >> nazwa >> aktywne && nazwa != "total_active_file") {
+	}
+	ASSERT_GE(aktywne, 200l << 20) << "the page cache is not on the active list";
+	EXPECT_TRUE(caly_albo_odmowa(c, static_cast<int>((100 << 20) / budowy.poziom)));
+}
+
+TEST(Deep, ACgroupNamespaceDoesNotHideTheLimit)
+{
+	W_CGROUP(c, 300l << 20);
+	// Inside its own cgroup namespace the process's cgroup shows as /, and
+	// the memory mount's root lies above it.
+	for (int x : {30000000, 100000000, 1000000}) {
+		lancuch l(x);
+		std::size_t bajtow = 0;
+		opcje o(std::to_string(x) + "\n");
+		o.cgroup = c.folder;
+		o.ujscie = [&](std::string_view k) {
+			bajtow += k.size();
+			l(k);
+		};
+		const wynik w = uruchom({"/usr/bin/unshare", "--cgroup", program}, o);
+		EXPECT_EQ(kod(w), 0) << x << ": killed half way, " << bajtow << " bytes";
+		if (x == 1000000) {
+			EXPECT_TRUE(l.dobry()) << l.blad;
+			EXPECT_EQ(w.err, "");
+		} else {
+			EXPECT_EQ(w.err, "rekurencja: za malo pamieci na " + std::to_string(x) +
+						 " wywolan\n");
+		}
+	}
+}
+
 TEST(Deep, TheBoundItselfIsCarriedOut)
 {
 	// At about 180 bytes a level the sanitized build would need some 20 GB.
@@ -191,6 +243,23 @@ TEST(Output, AFailedWriteIsReportedWithExitOne)
 		EXPECT_EQ(kod(w), 1) << o.stdout_do;
 		EXPECT_NE(w.err.find("blad zapisu"), std::string::npos) << w.err;
 	}
+}
+
+TEST(Output, AFailedStdoutStopsTheDescentAtOnce)
+{
+	// Whatever the count, a run whose stdout fails goes no deeper: it
+	// commits no stack for the levels it can no longer show.
+	opcje pelny("100000000\n"), czytelnik("100000000\n");
+	pelny.stdout_do = "/dev/full";
+	czytelnik.stdout_do_bajtow = 100; // as `| head -c 100`
+	const wynik w = uruchom({program}, pelny);
+	EXPECT_EQ(kod(w), 1);
+	EXPECT_NE(w.err.find("blad zapisu"), std::string::npos) << w.err;
+	EXPECT_LT(w.rss_kb, 100 << 10) << "went on down the chain";
+	const wynik r = uruchom({program}, czytelnik);
+	EXPECT_TRUE(WIFSIGNALED(r.status) && WTERMSIG(r.status) == SIGPIPE) << r.status;
+	EXPECT_EQ(r.err, "");
+	EXPECT_LT(r.rss_kb, 100 << 10) << "went on down the chain";
 }
 
 TEST(Output, AClosedPipeEndsTheRunAsUsual)

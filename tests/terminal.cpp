@@ -1,5 +1,8 @@
 #include "terminal.h"
 
+#include <cerrno>
+#include <fstream>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -42,18 +45,56 @@ terminal::~terminal()
 	close(slave_);
 }
 
-void terminal::pisz(std::string_view b)
+std::string klawisz::bajty() const
 {
-	pion(write(master_, b.data(), b.size()) == static_cast<ssize_t>(b.size()), "write");
+	std::string s;
+	for (const auto &k : kawalki)
+		s += k;
+	return s;
 }
 
-void terminal::pisz_po_bajcie(std::string_view b)
+std::vector<std::string> po_bajcie(std::string_view bajty)
 {
-	for (std::size_t i = 0; i < b.size(); i++) {
-		if (i > 0)
-			usleep(static_cast<useconds_t>(5000 + i * 7000 % 16000));
-		pisz(b.substr(i, 1));
+	std::vector<std::string> w;
+	for (char c : bajty)
+		w.emplace_back(1, c);
+	return w;
+}
+
+void terminal::pisz(std::string_view b)
+{
+	// The program may be writing too: its output is read meanwhile, so that
+	// neither side waits on the other.
+	for (int ms = 0; !b.empty() && ms < 10000;) {
+		const ssize_t r = write(master_, b.data(), b.size());
+		if (r > 0) {
+			b.remove_prefix(static_cast<std::size_t>(r));
+			continue;
+		}
+		pion(r < 0 && errno == EAGAIN, "write");
+		czytaj(1);
+		ms++;
 	}
+	pion(b.empty(), "write: the program takes no more input");
+}
+
+void terminal::pisz(const klawisz &k)
+{
+	for (std::size_t i = 0; i < k.kawalki.size(); i++) {
+		if (i > 0)
+			usleep(static_cast<useconds_t>(k.przerwa > 0 ? k.przerwa * 1000
+								     : 5000 + i * 7000 % 16000));
+		pisz(k.kawalki[i]);
+	}
+}
+
+pid_t terminal::dziecko() const
+{
+	const std::string p = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid);
+	std::ifstream f(p + "/children");
+	pid_t d = -1;
+	f >> d;
+	return d;
 }
 
 void terminal::czytaj(int ms)

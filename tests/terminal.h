@@ -9,12 +9,17 @@
 #include <sys/types.h>
 #include <termios.h>
 
-// A key as a terminal sends it; naraz: more than one key, in one write,
-// as a paste comes.
+// What the keyboard sends, as the terminal passes it on: pieces, each in
+// one write, przerwa ms apart (0: 5 to 20 ms, as under load).
 struct klawisz {
-	const char *nazwa, *bajty;
-	bool naraz = false;
+	const char *nazwa;
+	std::vector<std::string> kawalki;
+	int przerwa = 0;
+	std::string bajty() const;
 };
+
+// A key's bytes one by one.
+std::vector<std::string> po_bajcie(std::string_view bajty);
 
 inline void PrintTo(const klawisz &k, std::ostream *o)
 {
@@ -31,9 +36,9 @@ class terminal {
 			  const std::vector<std::string> &srodowisko = {},
 			  bool nieblokujacy = false);
 	~terminal();
+	// All of it, however long the program takes to read it.
 	void pisz(std::string_view bajty);
-	// Byte by byte, 5 to 20 ms apart, as a terminal under load sends a key.
-	void pisz_po_bajcie(std::string_view bajty);
+	void pisz(const klawisz &k);
 	// Reads the screen until it holds tekst, from position od on; false on
 	// a timeout.
 	bool czekaj_na(std::string_view tekst, int ms = 10000, std::size_t od = 0);
@@ -46,6 +51,8 @@ class terminal {
 	bool surowy(int ms = 10000) const;
 	// What is left in the terminal's input for the next program.
 	std::string reszta();
+	// The first child of the process started, as the program under a shell.
+	pid_t dziecko() const;
 	std::string ekran; // everything it showed
 	pid_t pid = -1;
 

@@ -48,41 +48,75 @@ TEST_P(Klawisze, OneKeyEndsThePauseAndNothingOfItIsLeft)
 	terminal t({program});
 	const termios przed = t.ustawienia();
 	do_pauzy(t, "3\n");
-	if (GetParam().naraz)
-		t.pisz(GetParam().bajty);
-	else
-		t.pisz_po_bajcie(GetParam().bajty);
+	t.pisz(GetParam());
 	const int status = t.koniec();
 	ASSERT_TRUE(WIFEXITED(status)) << status;
 	EXPECT_EQ(WEXITSTATUS(status), 0);
 	const auto po_odpowiedzi = t.ekran.find("3\r\n");
 	ASSERT_NE(po_odpowiedzi, std::string::npos) << t.ekran;
-	EXPECT_EQ(t.ekran.substr(po_odpowiedzi + 3), "3_2 2_1 1_0 " + prompt + "\r\n");
+	EXPECT_EQ(t.ekran.substr(po_odpowiedzi + 3, 200), "3_2 2_1 1_0 " + prompt + "\r\n");
 	jak_przedtem(t.ustawienia(), przed);
-	EXPECT_EQ(t.reszta(), "");
+	EXPECT_EQ(t.reszta().substr(0, 200), "");
 }
 
+klawisz k(const char *nazwa, const char *bajty, int przerwa = 0)
+{
+	return {nazwa, po_bajcie(bajty), przerwa};
+}
+
+// Lines of a long paste, some commands among them.
+std::vector<std::string> wklejka(std::size_t bajtow, std::size_t kawalek)
+{
+	std::string s;
+	for (int i = 0; s.size() < bajtow; i++)
+		s += "echo wklejone " + std::to_string(i) + "\r";
+	std::vector<std::string> w;
+	for (std::size_t i = 0; i < s.size(); i += kawalek)
+		w.push_back(s.substr(i, kawalek));
+	return w;
+}
+
+// Every key's bytes come one by one, 5 to 20 ms apart unless said, as a
+// terminal under load sends them.
 INSTANTIATE_TEST_SUITE_P(
 	Keys, Klawisze,
-	testing::Values(klawisz{"Letter", "x"}, klawisz{"Enter", "\r"}, klawisz{"Escape", "\x1b"},
-			klawisz{"ArrowUp", "\x1b[A"}, klawisz{"F1", "\x1bOP"},
-			klawisz{"F5", "\x1b[15~"}, klawisz{"ShiftF5", "\x1b[15;2~"},
-			klawisz{"ConsoleF1", "\x1b[[A"}, klawisz{"AltX", "\x1bx"},
-			klawisz{"AltUp", "\x1b\x1b[A"}, klawisz{"ShiftF1", "\x1bO2P"},
-			klawisz{"ShiftF1Xterm", "\x1bO1;2P"}, klawisz{"CtrlShiftF5", "\x1b[15;6~"},
-			klawisz{"LetterWithDiacritic", "\xc4\x85"}, klawisz{"Euro", "\xe2\x82\xac"},
-			klawisz{"Emoji", "\xf0\x9f\x98\x80"},
+	testing::Values(k("Letter", "x"), k("Enter", "\r"), k("Escape", "\x1b"),
+			k("ArrowUp", "\x1b[A"), k("F1", "\x1bOP"), k("F5", "\x1b[15~"),
+			k("ShiftF5", "\x1b[15;2~"), k("ConsoleF1", "\x1b[[A"), k("AltX", "\x1bx"),
+			k("AltUp", "\x1b\x1b[A"), k("ShiftF1", "\x1bO2P"),
+			k("ShiftF1Xterm", "\x1bO1;2P"), k("CtrlShiftF5", "\x1b[15;6~"),
+			k("LetterWithDiacritic", "\xc4\x85"), k("Euro", "\xe2\x82\xac"),
+			k("Emoji", "\xf0\x9f\x98\x80"),
 			// Taken as keys, not as flow control.
-			klawisz{"CtrlS", "\x13"}, klawisz{"CtrlQ", "\x11"},
-			// More than one key waiting: the first ends the pause, the
-			// rest must not reach the shell.
-			klawisz{"Paste", "cd ..; make clean\r", true},
-			klawisz{"HeldKey", "xxxxxxxx", true},
-			klawisz{"MouseX10", "\x1b[M !!", true},
-			klawisz{"Flag", "\xf0\x9f\x87\xb5\xf0\x9f\x87\xb1", true},
-			klawisz{"Csi8Bit", "\x9b"
-					   "A"}),
+			k("CtrlS", "\x13"), k("CtrlQ", "\x11"), k("MouseX10", "\x1b[M !!"),
+			k("Flag", "\xf0\x9f\x87\xb5\xf0\x9f\x87\xb1"),
+			k("Csi8Bit", "\x9b"
+				     "A"),
+			// A key slowed down, its release (kitty's protocol), its
+			// repeats: still the key that ended the pause.
+			k("ShiftF5Slowly", "\x1b[15;2~", 60),
+			klawisz{"KittyKeyRelease", {"a", "\x1b[97;1:3u"}, 80},
+			k("HeldKey", "xxxxxxxxxxxx", 30),
+			// More than one key: the first ends the pause, the rest must
+			// not reach the shell, however it comes.
+			klawisz{"Paste", {"cd ..; ma", "ke clean\r"}, 5},
+			klawisz{"TypedAhead", {"ls -l\r"}},
+			klawisz{"LongPaste", wklejka(100 << 10, 100 << 10)},
+			klawisz{"PasteInPieces", wklejka(20 << 10, 512), 5}),
 	[](const auto &i) { return std::string(i.param.nazwa); });
+
+TEST(Terminal, AKeyHeldDownStillEndsThePauseWithinASecond)
+{
+	terminal t({program});
+	do_pauzy(t, "1\n");
+	// Three seconds of repeats, 30 ms apart.
+	int status = -1;
+	for (int i = 0; i < 100 && status == -1; i++) {
+		t.pisz("x");
+		status = t.koniec(30);
+	}
+	EXPECT_NE(status, -1) << "still waiting after 3 s of a held key";
+}
 
 TEST(Terminal, TypedAheadTheFirstKeyEndsThePauseAndTheRestIsDropped)
 {
@@ -264,6 +298,81 @@ TEST(Terminal, StoppedAtThePauseItCanStillBeKilled)
 	t.pisz("kill %1; while kill -0 %1 2>/dev/null; do sleep 0.1; done\n");
 	EXPECT_TRUE(t.czekaj_na("Terminated")) << t.ekran;
 	jak_przedtem(t.ustawienia(), przed);
+	wyjdz(t);
+}
+
+// Job control under both shells: a run sent to the background, stopped in
+// other ways, killed while stopped.
+class Powloki : public testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(Powloki, APauseReachedInTheBackgroundLeavesTheTerminalToTheShell)
+{
+	terminal t(GetParam());
+	t.pisz(program + "\n");
+	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
+	const termios przed = t.ustawienia();
+	// A long output, stopped and sent on in the background.
+	t.pisz("1000000\n");
+	ASSERT_TRUE(t.czekaj_na("999000_", 30000)) << t.ekran.substr(0, 300);
+	ASSERT_NO_FATAL_FAILURE(zatrzymaj(t));
+	const auto po_stopie = t.ekran.size();
+	t.pisz("bg\n");
+	ASSERT_TRUE(t.czekaj_na(prompt, 60000, po_stopie)) << t.ekran.substr(po_stopie, 300);
+	usleep(300000);
+	jak_przedtem(t.ustawienia(), przed);
+	// The shell still echoes what is typed at it.
+	const auto po_pauzie = t.ekran.size();
+	t.pisz("echo widac\n");
+	EXPECT_TRUE(t.czekaj_na("echo widac\r\n", 10000, po_pauzie)) << t.ekran.substr(po_pauzie);
+	// Back in the foreground, the pause takes the terminal and one key,
+	// once the shell has handed it over.
+	t.pisz("fg\n");
+	EXPECT_TRUE(t.surowy(5000)) << "the pause waits for Enter" << t.ekran.substr(po_pauzie);
+	ASSERT_TRUE(t.czekaj_na(program + "\r\n", 10000, po_pauzie)) << t.ekran.substr(po_pauzie);
+	ASSERT_NO_FATAL_FAILURE(nacisnij(t));
+	t.pisz("echo status=$((40+$?))\n");
+	EXPECT_TRUE(t.czekaj_na("status=40")) << t.ekran.substr(po_pauzie);
+	jak_przedtem(t.ustawienia(), przed);
+	wyjdz(t);
+}
+
+TEST_P(Powloki, StoppedBySigstopThePauseIsRawAgainInTheForeground)
+{
+	terminal t(GetParam());
+	const termios przed = w_powloce(t, program, "1\n");
+	const pid_t p = t.dziecko();
+	ASSERT_GT(p, 0);
+	kill(p, SIGSTOP);
+	ASSERT_TRUE(t.czekaj_na("Stopped")) << t.ekran;
+	const auto po_stopie = t.ekran.size();
+	t.pisz("fg\n");
+	ASSERT_TRUE(t.czekaj_na(program + "\r\n", 10000, po_stopie)) << t.ekran;
+	EXPECT_TRUE(t.surowy(2000)) << "the pause waits for Enter";
+	ASSERT_NO_FATAL_FAILURE(nacisnij(t));
+	t.pisz("echo status=$((40+$?))\n");
+	EXPECT_TRUE(t.czekaj_na("status=40")) << t.ekran;
+	jak_przedtem(t.ustawienia(), przed);
+	wyjdz(t);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, Powloki, testing::Values(bash, dash),
+			 [](const auto &i) { return i.index == 0 ? "bash" : "dash"; });
+
+TEST(Terminal, KilledWhileStoppedItLeavesAnotherProgramsModeAlone)
+{
+	terminal t(bash);
+	w_powloce(t, program, "1\n");
+	ASSERT_NO_FATAL_FAILURE(zatrzymaj(t));
+	// A program in the foreground takes the terminal raw; the stopped run
+	// gets SIGTERM and SIGCONT meanwhile.
+	// (The quotes keep the echo of the line itself from being taken for it.)
+	t.pisz("stty raw -echo; kill %1; sleep 1; echo zmie''rzone; sleep 1; stty sane\n");
+	ASSERT_TRUE(t.czekaj_na("zmierzone")) << t.ekran;
+	const termios w_trakcie = t.ustawienia();
+	EXPECT_FALSE(w_trakcie.c_lflag & ICANON) << "the foreground program's mode overwritten";
+	EXPECT_FALSE(w_trakcie.c_lflag & ECHO) << "the foreground program's mode overwritten";
+	t.pisz("jobs; echo po=$((40+2))\n");
+	EXPECT_TRUE(t.czekaj_na("po=42")) << t.ekran;
 	wyjdz(t);
 }
 

@@ -79,15 +79,17 @@ std::string tresc(const std::string &sciezka)
 	return {std::istreambuf_iterator<char>(f), {}};
 }
 
-// A PE file with its header's time stamp left out.
+// A PE file with its header's time stamp, and the checksum over it, left out.
 std::string bez_daty(std::string exe)
 {
 	if (exe.size() < 0x40)
 		return exe;
 	const std::size_t pe =
 		static_cast<unsigned char>(exe[0x3c]) | static_cast<unsigned char>(exe[0x3d]) << 8;
-	if (pe + 12 <= exe.size())
+	if (pe + 24 + 68 <= exe.size()) {
 		exe.replace(pe + 8, 4, 4, '\0');
+		exe.replace(pe + 24 + 64, 4, 4, '\0');
+	}
 	return exe;
 }
 

@@ -64,12 +64,14 @@ void przygotuj(const pod_wine &b)
 	POTRZEBNE(katalog + "/" + b.nazwa + "/rekurencja.exe");
 	if (!gotowe.insert(b.nazwa).second)
 		return;
-	// One server for the whole suite, and Wine's own services started
+	// One server for the whole suite (it starts only in the prefix's
+	// folder), and Wine's own services started
 	// away from our pipes: a run then starts in a fraction of a second,
 	// and its output ends when it does. Stopped at the suite's end, and
 	// by itself ten idle minutes after a suite that was cut short.
 	uruchom({"/bin/sh", "-c",
-		 "exec </dev/null >/dev/null 2>&1; \"$0\" -p600 && \"$1\" wineboot --init",
+		 "exec </dev/null >/dev/null 2>&1; mkdir -p \"$WINEPREFIX\" && \"$0\" -p600 && "
+		 "\"$1\" wineboot --init",
 		 wineserver, b.loader},
 		opcje_wine(b));
 }
@@ -215,7 +217,7 @@ TEST_P(WineKonsola, OneKeyEndsThePauseWhole)
 	ASSERT_TRUE(t.czekaj_na("klawisz . . .", 60000)) << t.ekran;
 	EXPECT_NE(t.ekran.find("3_2 2_1 1_0 Aby kontynuowac"), std::string::npos) << t.ekran;
 	EXPECT_EQ(t.koniec(500), -1) << "did not wait";
-	t.pisz(k.bajty);
+	t.pisz(k);
 	const int status = t.koniec(30000);
 	ASSERT_NE(status, -1) << "the key did not end the pause";
 	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
@@ -225,8 +227,8 @@ TEST_P(WineKonsola, OneKeyEndsThePauseWhole)
 INSTANTIATE_TEST_SUITE_P(
 	Windows, WineKonsola,
 	testing::Combine(testing::Values(wine32, wine64),
-			 testing::Values(klawisz{"Letter", "x"}, klawisz{"ArrowUp", "\x1b[A"},
-					 klawisz{"F5", "\x1b[15~"}, klawisz{"Escape", "\x1b"})),
+			 testing::Values(klawisz{"Letter", {"x"}}, klawisz{"ArrowUp", {"\x1b[A"}},
+					 klawisz{"F5", {"\x1b[15~"}}, klawisz{"Escape", {"\x1b"}})),
 	[](const auto &i) {
 		return std::string(std::get<0>(i.param).nazwa) + "_" + std::get<1>(i.param).nazwa;
 	});
@@ -279,28 +281,61 @@ INSTANTIATE_TEST_SUITE_P(Windows, WineCtrlC,
 					nazwa(std::get<1>(i.param));
 			 });
 
+using WineCtrlCEnter = WKonsoli<pod_wine>;
+
+TEST_P(WineCtrlCEnter, CtrlCAndAKeyJustAfterItNeverEndAsASuccess)
+{
+	// Ctrl-C and Enter in one write: the Enter must not win a race with
+	// Ctrl-C. Some runs, as it was lost in some and not in others.
+	for (int i = 0; i < 4; i++) {
+		terminal t({GetParam().loader, exe()}, srodowisko_wine(GetParam()));
+		do_odpowiedzi(t);
+		t.pisz("3\r");
+		ASSERT_TRUE(t.czekaj_na("klawisz . . .", 60000)) << t.ekran;
+		t.pisz("\x03\r");
+		const int status = t.koniec(30000);
+		ASSERT_NE(status, -1) << "the keys did not end the run";
+		EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+			<< "run " << i << " ended as a success";
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WineCtrlCEnter, testing::Values(wine32, wine64),
+			 [](const auto &i) { return std::string(i.param.nazwa); });
+
 using WineWiersz = WKonsoli<pod_wine>;
 
-TEST_P(WineWiersz, APasteAtThePauseLeavesNothingForTheNextCommand)
+// In a batch file, as a command window runs one command after another:
+// the program, then a command that reads a line. What that command reads is
+// what is typed for it, whatever came at the pause.
+void w_wierszu(const pod_wine &b, const std::string &exe, const klawisz &k)
 {
-	// In a batch file, as a command window runs one command after another.
 	const tymczasowy folder("bat");
 	std::string bat = folder.sciezka + "/po.bat", okna = "Z:" + bat;
 	for (char &c : okna)
 		c = c == '/' ? '\\' : c;
-	std::ofstream(bat) << "@echo off\r\nZ:" << exe() << "\r\nset /p V=nastepne:\r\n"
+	std::ofstream(bat) << "@echo off\r\nZ:" << exe << "\r\nset /p V=nastepne:\r\n"
 			   << "echo wynik=%V%.\r\n";
-	terminal t({GetParam().loader, "cmd", "/c", okna}, srodowisko_wine(GetParam()));
+	terminal t({b.loader, "cmd", "/c", okna}, srodowisko_wine(b));
 	do_odpowiedzi(t);
 	t.pisz("3\r");
 	ASSERT_TRUE(t.czekaj_na("klawisz . . .", 60000)) << t.ekran;
-	t.pisz("abc");
+	t.pisz(k);
 	ASSERT_TRUE(t.czekaj_na("nastepne:", 30000)) << t.ekran;
-	// What the next command reads is what is typed for it, no more.
 	EXPECT_FALSE(t.czekaj_na("wynik=", 1000)) << t.ekran;
 	t.pisz("zz\r");
 	EXPECT_TRUE(t.czekaj_na("wynik=zz.", 30000)) << t.ekran;
 	EXPECT_NE(t.koniec(30000), -1);
+}
+
+TEST_P(WineWiersz, APasteAtThePauseLeavesNothingForTheNextCommand)
+{
+	w_wierszu(GetParam(), exe(), {"Paste", {"abc"}});
+}
+
+TEST_P(WineWiersz, AHeldKeysRepeatsLeaveNothingForTheNextCommand)
+{
+	w_wierszu(GetParam(), exe(), {"HeldKey", po_bajcie("xxxxxxxxxxxx"), 40});
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WineWiersz, testing::Values(wine32, wine64),

@@ -2,10 +2,14 @@
 #include "posix/pamiec.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <vector>
+
+#include <unistd.h>
 
 #include "stos.h"
 
@@ -60,28 +64,99 @@ bool ma_pamiec(const std::string &lista)
 	return ("," + lista + ",").find(",memory,") != std::string::npos;
 }
 
-// What one cgroup folder has left: its limit less what it uses, less the
-// inactive file pages in that use, which the kernel drops before it fails.
-bajty zostalo_w(const std::string &d, bool v2)
+// The clean file pages in a cgroup's use, which the kernel drops before it
+// fails: on either list, less what is dirty or being written back.
+bajty czyste_pliki(const std::string &d, bool v2)
+{
+	const auto f = [&](const char *a, const char *b) {
+		return ze_statystyk(d + "/memory.stat", v2 ? b : a);
+	};
+	const bajty pliki =
+		f("total_active_file", "active_file") + f("total_inactive_file", "inactive_file");
+	const bajty brudne =
+		f("total_dirty", "file_dirty") + f("total_writeback", "file_writeback");
+	return pliki > brudne ? pliki - brudne : 0;
+}
+
+// What one cgroup folder has left: its limit less what it uses, counting as
+// free the clean file pages in that use but the process's own (wlasne),
+// which it needs mapped.
+bajty zostalo_w(const std::string &d, bool v2, bajty wlasne)
 {
 	const bajty g = z_pliku(d + (v2 ? "/memory.max" : "/memory.limit_in_bytes"));
 	const bajty u = z_pliku(d + (v2 ? "/memory.current" : "/memory.usage_in_bytes"));
 	if (g == bez_granicy || u == bez_granicy)
 		return bez_granicy;
-	const bajty pliki =
-		ze_statystyk(d + "/memory.stat", v2 ? "inactive_file" : "total_inactive_file");
-	const bajty zajete = u - std::min(u, pliki);
+	const bajty pliki = czyste_pliki(d, v2);
+	const bajty wolne = pliki > wlasne ? pliki - wlasne : 0;
+	const bajty zajete = u - std::min(u, wolne);
 	return g > zajete ? g - zajete : 0;
+}
+
+// The file pages mapped by this process, from its status.
+bajty wlasne_pliki(const std::string &korzen)
+{
+	std::ifstream f(korzen + "/proc/self/status");
+	for (std::string nazwa; f >> nazwa;) {
+		bajty kb;
+		if (nazwa == "RssFile:" && f >> kb)
+			return kb * 1024;
+		f.ignore(256, '\n');
+	}
+	return 0;
+}
+
+// Where the process's cgroup is not below the mount's root as the files
+// say (a cgroup namespace shows it as /, and the mount's root as /..): the
+// folder below the mount whose cgroup.procs holds the process, relative to
+// the mount; none where no folder does.
+std::optional<std::string> z_procs(const std::string &gdzie, const std::string &pid)
+{
+	namespace fs = std::filesystem;
+	const auto ma = [&](const fs::path &d) {
+		std::ifstream f(d / "cgroup.procs");
+		for (std::string p; f >> p;)
+			if (p == pid)
+				return true;
+		return false;
+	};
+	if (ma(gdzie))
+		return "/";
+	std::error_code e;
+	for (fs::recursive_directory_iterator
+		     i(gdzie, fs::directory_options::skip_permission_denied, e),
+	     koniec;
+	     !e && i != koniec; i.increment(e)) {
+		if (i->is_directory(e) && ma(i->path()))
+			return i->path().string().substr(gdzie.size());
+	}
+	return std::nullopt;
+}
+
+// The cgroup at sciezka below the mount at gdzie, and each above it up to
+// the mount: the least any of them has left.
+bajty w_galezi(const std::string &gdzie, std::string sciezka, bool v2, bajty wlasne)
+{
+	bajty zostalo = bez_granicy;
+	for (;;) {
+		zostalo = std::min(zostalo,
+				   zostalo_w(gdzie + (sciezka == "/" ? "" : sciezka), v2, wlasne));
+		const auto k = sciezka.rfind('/');
+		if (sciezka.empty() || sciezka == "/" || k == std::string::npos)
+			return zostalo;
+		sciezka.erase(k == 0 ? 1 : k);
+	}
 }
 
 } // namespace
 
-bajty w_cgroup(const std::string &korzen)
+bajty w_cgroup(const std::string &korzen, const std::string &pid)
 {
 	std::vector<std::string> grupy; // ID:CONTROLLERS:PATH; v2 has ID 0 and no controllers
 	std::ifstream cgroup(korzen + "/proc/self/cgroup");
 	for (std::string c; std::getline(cgroup, c);)
 		grupy.push_back(c);
+	const bajty wlasne = wlasne_pliki(korzen);
 	bajty zostalo = bez_granicy;
 	std::ifstream mountinfo(korzen + "/proc/self/mountinfo");
 	for (std::string linia; std::getline(mountinfo, linia);) {
@@ -96,7 +171,7 @@ bajty w_cgroup(const std::string &korzen)
 		if (!v2 && !(typ == "cgroup" && ma_pamiec(opcje)))
 			continue;
 		zrodlo = odkoduj(zrodlo);
-		gdzie = odkoduj(gdzie);
+		gdzie = korzen + odkoduj(gdzie);
 		for (const std::string &c : grupy) {
 			const auto a = c.find(':'), b = c.find(':', a + 1);
 			if (b == std::string::npos)
@@ -105,23 +180,29 @@ bajty w_cgroup(const std::string &korzen)
 			std::string sciezka = c.substr(b + 1);
 			if (v2 ? !kontrolery.empty() : !ma_pamiec(kontrolery))
 				continue;
-			// The mount shows a subtree: only a cgroup inside it is there.
-			if (zrodlo != "/") {
-				if (sciezka.compare(0, zrodlo.size(), zrodlo) != 0 ||
-				    (sciezka.size() > zrodlo.size() &&
-				     sciezka[zrodlo.size()] != '/'))
-					continue;
-				sciezka.erase(0, zrodlo.size());
+			// The mount shows a subtree: a cgroup inside it is there.
+			const bool w_nim =
+				zrodlo == "/" || (sciezka.compare(0, zrodlo.size(), zrodlo) == 0 &&
+						  (sciezka.size() == zrodlo.size() ||
+						   sciezka[zrodlo.size()] == '/'));
+			if (w_nim) {
+				if (zrodlo != "/")
+					sciezka.erase(0, zrodlo.size());
+				zostalo = std::min(zostalo, w_galezi(gdzie, sciezka, v2, wlasne));
+				continue;
 			}
-			for (;;) {
-				const std::string d =
-					korzen + gdzie + (sciezka == "/" ? "" : sciezka);
-				zostalo = std::min(zostalo, zostalo_w(d, v2));
-				const auto k = sciezka.rfind('/');
-				if (sciezka.empty() || sciezka == "/" || k == std::string::npos)
-					break;
-				sciezka.erase(k == 0 ? 1 : k);
-			}
+			// Elsewhere, or hidden by a namespace: found by its processes;
+			// where a memory controller is there and the process is not
+			// found, its limit is unknown, and nothing is assumed free.
+			std::string lista;
+			std::getline(std::ifstream(gdzie + "/cgroup.controllers"), lista, '\0');
+			for (char &z : lista)
+				z = z == ' ' || z == '\n' ? ',' : z;
+			if (v2 && !ma_pamiec(lista))
+				continue;
+			const auto znaleziona = z_procs(gdzie, pid);
+			zostalo = std::min(
+				zostalo, znaleziona ? w_galezi(gdzie, *znaleziona, v2, wlasne) : 0);
 		}
 	}
 	return zostalo;
@@ -148,5 +229,5 @@ bajty w_systemie()
 
 bool starczy_pamieci(int n)
 {
-	return potrzeba(n) <= std::min(w_cgroup(""), w_systemie());
+	return potrzeba(n) <= std::min(w_cgroup("", std::to_string(getpid())), w_systemie());
 }

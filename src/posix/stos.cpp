@@ -75,9 +75,12 @@ bool na_stosie(void (*f)(int), int n)
 	pthread_attr_setstack(&a, dno, stos);
 	zadanie z = {f, n};
 	// Signals from outside go to this thread, whose handlers then need no
-	// room on the recursion's stack.
+	// room on the recursion's stack; only those that a failed write raises
+	// in the writing thread itself end the run from there.
 	sigset_t s, stare;
 	sigfillset(&s);
+	sigdelset(&s, SIGPIPE);
+	sigdelset(&s, SIGXFSZ);
 	pthread_sigmask(SIG_BLOCK, &s, &stare);
 	pthread_t t;
 	const int blad = pthread_create(&t, &a, start, &z);

@@ -32,6 +32,11 @@ bool modyfikator(WORD vk)
 	}
 }
 
+bool klawisz(const INPUT_RECORD &r)
+{
+	return r.EventType == KEY_EVENT && !modyfikator(r.Event.KeyEvent.wVirtualKeyCode);
+}
+
 // The console's input events, not characters: a key that gives no
 // character (F5, an arrow) or one in any code page counts alike, and
 // modifier keys alone, key releases, the mouse and resizing do not.
@@ -39,19 +44,33 @@ void czekaj_na_klawisz(HANDLE we)
 {
 	INPUT_RECORD r;
 	DWORD ile;
-	for (;;) {
+	do
 		if (!ReadConsoleInputW(we, &r, 1, &ile))
 			return;
-		if (ile == 1 && r.EventType == KEY_EVENT && r.Event.KeyEvent.bKeyDown &&
-		    !modyfikator(r.Event.KeyEvent.wVirtualKeyCode))
-			break;
-	}
-	// Ctrl-C comes as a key only where the console was told not to handle
-	// it; it still ends the run the way the console would have.
-	if (r.Event.KeyEvent.uChar.UnicodeChar == 3)
+	while (ile != 1 || !klawisz(r) || !r.Event.KeyEvent.bKeyDown);
+	// Ctrl-C ends the run as the console would have.
+	if (r.Event.KeyEvent.uChar.UnicodeChar == 3) {
+		surowo(false);
 		ExitProcess(STATUS_CONTROL_C_EXIT);
-	// That key's release and repeats, the rest of a paste, type-ahead:
-	// none of it is meant for the next program.
+	}
+	// That key's repeats up to its release, the rest of a paste,
+	// type-ahead: none of it is meant for the next program. What comes
+	// with gaps under 100 ms is still coming; after a second, no more.
+	const WORD vk = r.Event.KeyEvent.wVirtualKeyCode;
+	bool puszczony = false;
+	const DWORD poczatek = GetTickCount();
+	while (GetTickCount() - poczatek < 1000) {
+		if (WaitForSingleObject(we, 100) != WAIT_OBJECT_0) {
+			if (puszczony)
+				break;
+			continue;
+		}
+		if (!ReadConsoleInputW(we, &r, 1, &ile))
+			break;
+		if (ile == 1 && klawisz(r) && !r.Event.KeyEvent.bKeyDown &&
+		    r.Event.KeyEvent.wVirtualKeyCode == vk)
+			puszczony = true;
+	}
 	FlushConsoleInputBuffer(we);
 }
 
