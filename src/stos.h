@@ -15,8 +15,10 @@ constexpr std::size_t ramka = 176; // with the sanitizer's red zones
 constexpr std::size_t ramka = 48;
 #elif defined(_WIN64)
 constexpr std::size_t ramka = 48; // 32 bytes of home space at every call
-#elif defined(__x86_64__) || defined(__arm__)
+#elif defined(__x86_64__)
 constexpr std::size_t ramka = 16;
+#elif defined(__arm__)
+constexpr std::size_t ramka = 8; // the link register and one more, no padding
 #elif defined(__i386__) || defined(__aarch64__)
 constexpr std::size_t ramka = 32; // 16-byte aligned; on arm64 a frame record
 #else

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -51,16 +52,20 @@ int ramka_w_kodzie(const std::string &objdump, const std::string &plik)
 	// A static function's name, with the underscore 32-bit Windows puts first.
 	const std::regex poczatek("^[0-9a-f]+ <_*ZL10rekurencjai>:$");
 	// Instructions that move the stack pointer in a prologue, x86 (AT&T),
-	// ARM and AArch64, and the call of the function itself.
-	const std::regex wpis("^ *[0-9a-f]+:\t(\\S+)\\s*(.*)$");
+	// ARM and AArch64, jumps and returns, and the call of the function itself.
+	const std::regex wpis("^ *([0-9a-f]+):\t(\\S+)\\s*(.*)$");
 	const std::regex x86_sp("\\$0x([0-9a-f]+),%[re]sp");
 	const std::regex arm_sp("^sp, (?:sp, )?#(?:0x)?([0-9a-f]+)");
 	const std::regex pre("\\[sp, #-([0-9]+)\\]!");
+	const std::regex cel("^([0-9a-f]+) <");
+	const std::regex skok("^(j[a-z]+|b|b\\.?[a-z]{2}|cbn?z|tbn?z)$");
+	const std::regex powrot("^(ret[lq]?|pop \\{.*pc\\}|bx lr)$");
 	const std::regex wlasna("<_*ZL10rekurencjai>");
 	const int slowo = bity(plik) / 8;
 	std::istringstream s(w.out);
-	bool w_niej = false, po_wywolaniu = false;
+	bool w_niej = false, po_wywolaniu = false, martwy = false;
 	long sp = 0;
+	std::map<std::string, long> cele; // where a jump goes: the stack there
 	std::smatch m;
 	for (std::string l; std::getline(s, l);) {
 		if (!w_niej) {
@@ -69,8 +74,25 @@ int ramka_w_kodzie(const std::string &objdump, const std::string &plik)
 		}
 		if (l.empty() || !std::regex_match(l, m, wpis))
 			break;
-		const std::string op = m[1], arg = m[2];
+		const std::string adres = m[1], op = m[2], arg = m[3];
 		std::smatch a;
+		// Past a return, the code goes on where a jump lands, with the
+		// stack as it was at the jump.
+		if (const auto c = cele.find(adres); c != cele.end()) {
+			sp = c->second;
+			martwy = false;
+		}
+		if (martwy)
+			continue;
+		if (std::regex_match(op, skok) && std::regex_search(arg, a, cel)) {
+			cele.emplace(a[1], sp);
+			martwy = op == "jmp" || op == "b";
+			continue;
+		}
+		if (std::regex_match(op + (arg.empty() ? "" : " " + arg), powrot)) {
+			martwy = true;
+			continue;
+		}
 		const bool wywolanie = op == "call" || op == "calll" || op == "callq";
 		if (wywolanie && std::regex_search(arg, wlasna))
 			return static_cast<int>(-sp + slowo); // and the return address
@@ -83,12 +105,11 @@ int ramka_w_kodzie(const std::string &objdump, const std::string &plik)
 		if (op == "bl" && std::regex_search(arg, wlasna))
 			return static_cast<int>(-sp); // the link register holds it
 		if (op == "push" || op == "pushl" || op == "pushq") {
-			sp -= arg[0] == '{' ? 4 * (std::count(arg.begin(), arg.end(), ',') + 1)
-					    : slowo;
+			sp -= arg[0] == '{' ? 4 * (std::count(arg.begin(), arg.end(), ',') + 1) : slowo;
 		} else if (op == "vpush") {
 			sp -= 8 * (std::count(arg.begin(), arg.end(), ',') + 1);
 		} else if (op == "pop" || op == "popl" || op == "popq") {
-			sp += slowo;
+			sp += arg[0] == '{' ? 4 * (std::count(arg.begin(), arg.end(), ',') + 1) : slowo;
 		} else if ((op == "sub" || op == "add") && std::regex_search(arg, a, x86_sp)) {
 			sp += (op == "sub" ? -1 : 1) * std::stol(a[1], nullptr, 16);
 		} else if ((op == "sub" || op == "add") && std::regex_search(arg, a, arm_sp)) {
