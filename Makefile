@@ -62,9 +62,14 @@ check: $(native) windows package $(obce)
 bench: release
 	bench/bench.sh $(B)/release $(B)/bench $(or $(RUNS),5)
 
-# The 32-bit program and how to run it, for Windows users.
-package: win32
+# The 32-bit program and how to run it, for Windows users; a Debian
+# package and an archive for each Linux machine.
+package: win32 release $(obce)
 	@if [ -d $(B)/win32 ]; then cpack --preset win32; fi
+	@for t in release $(obce); do \
+		[ ! -d $(B)/$$t ] || cpack --config $(B)/$$t/CPackConfig.cmake -B $(B) || exit 1; \
+		[ ! -d $(B)/$$t ] || cmake --build $(B)/$$t --target archiwum || exit 1; \
+	done
 
 clean:
 	rm -rf $(B)

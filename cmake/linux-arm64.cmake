@@ -2,4 +2,6 @@
 set(triplet aarch64-linux-gnu)
 set(procesor aarch64)
 set(qemu aarch64)
+set(deb_arch arm64)
+set(tar_arch arm64)
 include(${CMAKE_CURRENT_LIST_DIR}/linux.cmake)

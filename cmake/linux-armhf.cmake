@@ -6,6 +6,8 @@
 set(triplet arm-linux-gnueabi)
 set(procesor armv6l)
 set(qemu arm)
+set(deb_arch armhf)
+set(tar_arch armhf)
 # The oldest processor it must run on, emulated as well as the default.
 set(qemu_cpu arm1176)
 include(${CMAKE_CURRENT_LIST_DIR}/linux.cmake)

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "konsola.h"
+#include "opcje.h"
 #include "pauza.h"
 #include "stos.h"
 
@@ -21,8 +22,11 @@ static void rekurencja(int n)
 	rekurencja(n - 1);
 }
 
-int main()
+int main(int argc, char **argv)
 {
+	// --help and --version, before anything else is touched.
+	if (const int status = opcje(argc, argv); status >= 0)
+		return status;
 	konsola();
 	// cin stays tied to cout: both prompt lines show before the read.
 	std::ios::sync_with_stdio(false);

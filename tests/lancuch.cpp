@@ -99,3 +99,60 @@ void sprawdz(const przypadek &p, const wynik &w)
 	}
 	EXPECT_TRUE(WIFEXITED(w.status) && WEXITSTATUS(w.status) == 0) << w.status;
 }
+
+std::vector<wywolanie> wywolania(int najwiecej, bool windows)
+{
+	const std::string pomoc = "Uzycie: rekurencja [--help | --version]\n";
+	const std::string granica = "Najwieksza liczba w tej wersji: " + std::to_string(najwiecej);
+	const std::string wersja = "rekurencja " WERSJA "\n";
+	std::vector<wywolanie> w = {
+		{{"--help"}, 0, pomoc, ""},
+		{{"--version"}, 0, wersja, ""},
+		{{"--help"}, 0, granica, ""},
+		// GNU's ways: a start of an option that says which, the first of
+		// two, options before other arguments.
+		{{"--hel"}, 0, pomoc, ""},
+		{{"--v"}, 0, wersja, ""},
+		{{"--version", "--help"}, 0, wersja, ""},
+		{{"--help", "--version"}, 0, pomoc, ""},
+		{{"7", "--help"}, 0, pomoc, ""},
+		{{"--help=x"},
+		 2,
+		 "",
+		 "opcja '--help' nie przyjmuje wartosci; zobacz 'rekurencja --help'\n"},
+		{{"--version=1"}, 2, "", "'--version' nie przyjmuje wartosci"},
+		{{"--pomoc"}, 2, "", "nieznana opcja '--pomoc'; zobacz 'rekurencja --help'\n"},
+		{{"-h"}, 2, "", "nieznana opcja '-h'"},
+		{{"--bogus", "--help"}, 2, "", "nieznana opcja '--bogus'"},
+		{{"7"}, 2, "", "nieoczekiwany argument '7'; zobacz 'rekurencja --help'\n"},
+		{{"--", "--help"}, 2, "", "nieoczekiwany argument '--help'"},
+		{{"--"}, 0, "-", ""}};
+	if (windows)
+		w.push_back({{"/?"}, 0, pomoc, ""});
+	else
+		w.push_back({{"/?"}, 2, "", "nieoczekiwany argument '/?'"});
+	return w;
+}
+
+void sprawdz(const wywolanie &w, const wynik &r)
+{
+	SCOPED_TRACE(testing::PrintToString(w));
+	EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == w.status) << r.status;
+	if (w.out == "-") {
+		EXPECT_EQ(r.out, oczekiwane(pary(3)));
+		EXPECT_EQ(r.err, "");
+		return;
+	}
+	if (w.out.empty()) {
+		EXPECT_EQ(r.out, "");
+	} else {
+		EXPECT_NE(r.out.find(w.out), std::string::npos) << r.out;
+		EXPECT_EQ(r.out.find("Podaj"), std::string::npos) << "the dialogue ran: " << r.out;
+	}
+	if (w.err.empty()) {
+		EXPECT_EQ(r.err, "");
+	} else {
+		EXPECT_NE(r.err.find(w.err), std::string::npos) << r.err;
+		EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+	}
+}

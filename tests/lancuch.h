@@ -57,3 +57,25 @@ struct wynik;
 // Whether a run's stdout, stderr and exit status are what the reply must
 // give; out is stdout with LF line ends.
 void sprawdz(const przypadek &p, const wynik &w);
+
+// Arguments and what they must give: exit status, and a text that stdout
+// or stderr must hold; the other stream must stay empty. Nothing waits for
+// input, and no prompt is shown, except after a lone "--".
+struct wywolanie {
+	std::vector<std::string> argumenty;
+	int status;
+	std::string out, err; // held, where not empty; out "-" for the dialogue
+};
+
+inline void PrintTo(const wywolanie &w, std::ostream *o)
+{
+	for (const auto &a : w.argumenty)
+		*o << a << ' ';
+}
+
+// The command lines every build is run with, for one whose bound is
+// najwiecej; windows: with /? as well.
+std::vector<wywolanie> wywolania(int najwiecej, bool windows);
+// Whether a run of the program with w's arguments and "3\n" on stdin is
+// what w must give; out is stdout with LF line ends.
+void sprawdz(const wywolanie &w, const wynik &r);

@@ -105,11 +105,13 @@ int ramka_w_kodzie(const std::string &objdump, const std::string &plik)
 		if (op == "bl" && std::regex_search(arg, wlasna))
 			return static_cast<int>(-sp); // the link register holds it
 		if (op == "push" || op == "pushl" || op == "pushq") {
-			sp -= arg[0] == '{' ? 4 * (std::count(arg.begin(), arg.end(), ',') + 1) : slowo;
+			sp -= arg[0] == '{' ? 4 * (std::count(arg.begin(), arg.end(), ',') + 1)
+					    : slowo;
 		} else if (op == "vpush") {
 			sp -= 8 * (std::count(arg.begin(), arg.end(), ',') + 1);
 		} else if (op == "pop" || op == "popl" || op == "popq") {
-			sp += arg[0] == '{' ? 4 * (std::count(arg.begin(), arg.end(), ',') + 1) : slowo;
+			sp += arg[0] == '{' ? 4 * (std::count(arg.begin(), arg.end(), ',') + 1)
+					    : slowo;
 		} else if ((op == "sub" || op == "add") && std::regex_search(arg, a, x86_sp)) {
 			sp += (op == "sub" ? -1 : 1) * std::stol(a[1], nullptr, 16);
 		} else if ((op == "sub" || op == "add") && std::regex_search(arg, a, arm_sp)) {

@@ -38,6 +38,17 @@ TEST_P(Odpowiedzi, PrintsExactlyThePairsAndExitsZero)
 
 INSTANTIATE_TEST_SUITE_P(Dialogue, Odpowiedzi, testing::ValuesIn(przypadki(najwiecej)));
 
+class Opcje : public testing::TestWithParam<wywolanie> {};
+
+TEST_P(Opcje, AnswerAndEndOrRefuseInOneLine)
+{
+	std::vector<std::string> argv = {program};
+	argv.insert(argv.end(), GetParam().argumenty.begin(), GetParam().argumenty.end());
+	sprawdz(GetParam(), uruchom(argv, {"3\n"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, Opcje, testing::ValuesIn(wywolania(najwiecej, false)));
+
 TEST(Deep, CountsBeyondAnOrdinaryStackPrintWhole)
 {
 	// The plain program, its recursion kept, dies half way on 8 MiB.

@@ -103,8 +103,9 @@ TEST(WindowsPakiet, HoldsOneFolderWithTheProgramAndItsTextInCRLF)
 	std::istringstream s(spis.out);
 	for (std::string l; std::getline(s, l);)
 		pliki.insert(l);
-	EXPECT_EQ(pliki, (std::set<std::string>{"rekurencja/", "rekurencja/rekurencja.exe",
-						"rekurencja/CZYTAJ.TXT"}));
+	EXPECT_EQ(pliki,
+		  (std::set<std::string>{"rekurencja/", "rekurencja/rekurencja.exe",
+					 "rekurencja/CZYTAJ.TXT", "rekurencja/LICENSE.TXT"}));
 
 	const tymczasowy folder("zip");
 	const std::string &dir = folder.sciezka;
@@ -122,7 +123,7 @@ TEST(WindowsPakiet, HoldsOneFolderWithTheProgramAndItsTextInCRLF)
 	// window, that any key ends the pause, how to stop it, and what a
 	// deep count shows.
 	for (const char *o : {"10000000", "cmd", "dowolny klawisz; Enter nie jest potrzebny",
-			      "Ctrl+C zatrzymuje", "150 MB"}) {
+			      "Ctrl+C zatrzymuje", "150 MB", "Licencja: MIT"}) {
 		EXPECT_NE(tekst.find(o), std::string::npos) << "does not say: " << o;
 	}
 	std::size_t linie = 0;

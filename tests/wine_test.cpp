@@ -136,6 +136,24 @@ TEST_P(Wine, RepliesGiveTheSameOutputAsTheNativeProgram)
 		sprawdz(t, run(t.wejscie));
 }
 
+TEST_P(Wine, OptionsAnswerAndEndOrRefuseInOneLine)
+{
+	for (const auto &w : wywolania(GetParam().najwiecej, true)) {
+		opcje o = opcje_wine(GetParam(), "3\n");
+		std::vector<std::string> argv = {GetParam().loader, exe()};
+		argv.insert(argv.end(), w.argumenty.begin(), w.argumenty.end());
+		wynik r = uruchom(argv, o);
+		for (std::string *t : {&r.out, &r.err}) {
+			std::string lf;
+			for (std::size_t i = 0; i < t->size(); i++)
+				if ((*t)[i] != '\r' || i + 1 == t->size() || (*t)[i + 1] != '\n')
+					lf += (*t)[i];
+			*t = lf;
+		}
+		sprawdz(w, r);
+	}
+}
+
 TEST_P(Wine, CountsDeeperThanTheMainThreadStackPrintWhole)
 {
 	// 2 MiB hold some tens of thousands of levels: the plain program dies.

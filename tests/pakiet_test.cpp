@@ -1,0 +1,179 @@
+// What Linux users get: a Debian package and an archive for each machine,
+// with the manual page and the licence, as they install and run them.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "lancuch.h"
+#include "pomiar.h"
+#include "proces.h"
+#include "windows.h"
+
+namespace {
+
+struct maszyna {
+	const char *deb, *tar;              // as Debian and the archive's name call it
+	std::vector<std::string> emulatory; // each runs it; {} for this machine
+};
+
+void PrintTo(const maszyna &m, std::ostream *o)
+{
+	*o << m.deb;
+}
+
+const std::string wersja = WERSJA;
+
+std::string deb(const maszyna &m)
+{
+	return katalog + "/rekurencja_" + wersja + "_" + m.deb + ".deb";
+}
+
+std::string tar(const maszyna &m)
+{
+	return katalog + "/rekurencja-" + wersja + "-linux-" + m.tar + ".tar.gz";
+}
+
+const std::vector<maszyna> maszyny = {
+	{"amd64", "x86_64", {""}},
+	{"arm64", "arm64", {"/usr/bin/qemu-aarch64-static"}},
+	{"armhf", "armhf", {"/usr/bin/qemu-arm-static", "/usr/bin/qemu-arm-static -cpu arm1176"}},
+	{"i386", "i386", {"/usr/bin/qemu-i386-static"}}};
+
+std::vector<std::string> slowa(const std::string &s)
+{
+	std::vector<std::string> w;
+	std::istringstream i(s);
+	for (std::string x; i >> x;)
+		w.push_back(x);
+	return w;
+}
+
+wynik polecenie(const std::vector<std::string> &argv)
+{
+	return uruchom(argv, opcje{});
+}
+
+// The program runs a count byte for byte, and refuses its bound + 1.
+void dziala(const std::string &emulator, const std::string &program)
+{
+	SCOPED_TRACE(emulator + " " + program);
+	std::vector<std::string> argv = slowa(emulator);
+	argv.push_back(program);
+	sprawdz(przypadek{"12\n", 12, ""}, uruchom(argv, {"12\n"}));
+	const int najwiecej = granica(bity(program));
+	const std::string powyzej = std::to_string(najwiecej + 1);
+	sprawdz(przypadek{powyzej + "\n", 0,
+			  "liczba " + powyzej + " jest za duza, najwiecej " +
+				  std::to_string(najwiecej)},
+		uruchom(argv, {powyzej + "\n"}));
+	argv.push_back("--version");
+	EXPECT_EQ(uruchom(argv).out.substr(0, 12 + wersja.size()), "rekurencja " + wersja + "\n");
+}
+
+class Pakiety : public testing::TestWithParam<maszyna> {};
+
+TEST_P(Pakiety, TheArchiveHoldsOneFolderWhoseProgramRunsOnItsMachine)
+{
+	POTRZEBNE(tar(GetParam()));
+	const std::string folder = "rekurencja-" + wersja + "-linux-" + GetParam().tar;
+	const wynik spis = polecenie({CMAKE, "-E", "tar", "tf", tar(GetParam())});
+	ASSERT_EQ(spis.status, 0) << spis.err;
+	std::set<std::string> pliki;
+	std::istringstream s(spis.out);
+	for (std::string l; std::getline(s, l);)
+		pliki.insert(l);
+	EXPECT_EQ(pliki, (std::set<std::string>{folder + "/", folder + "/rekurencja",
+						folder + "/rekurencja.1", folder + "/LICENSE",
+						folder + "/README"}));
+	const tymczasowy t("tar");
+	ASSERT_EQ(polecenie({"/bin/sh", "-c", "cd \"$0\" && \"$1\" -E tar xf \"$2\"", t.sciezka,
+			     CMAKE, tar(GetParam())})
+			  .status,
+		  0);
+	for (const auto &e : GetParam().emulatory)
+		dziala(e, t.sciezka + "/" + folder + "/rekurencja");
+}
+
+TEST_P(Pakiety, ThePackageHoldsTheProgramItsPageAndItsLicence)
+{
+	POTRZEBNE(deb(GetParam()));
+	POTRZEBNE("/usr/bin/dpkg-deb");
+	const tymczasowy t("deb");
+	ASSERT_EQ(polecenie({"/usr/bin/dpkg-deb", "-x", deb(GetParam()), t.sciezka}).status, 0);
+	for (const char *p :
+	     {"/usr/bin/rekurencja", "/usr/share/man/man1/rekurencja.1.gz",
+	      "/usr/share/doc/rekurencja/copyright", "/usr/share/doc/rekurencja/changelog.gz"})
+		EXPECT_TRUE(jest(t.sciezka + p)) << "missing: " << p;
+	std::ifstream c(t.sciezka + "/usr/share/doc/rekurencja/copyright");
+	const std::string copyright{std::istreambuf_iterator<char>(c), {}};
+	EXPECT_NE(copyright.find("License: Expat"), std::string::npos);
+	const wynik pole = polecenie({"/usr/bin/dpkg-deb", "-f", deb(GetParam()), "Architecture"});
+	EXPECT_EQ(pole.out, std::string(GetParam().deb) + "\n");
+	for (const auto &e : GetParam().emulatory)
+		dziala(e, t.sciezka + "/usr/bin/rekurencja");
+}
+
+TEST_P(Pakiety, LintianHasNothingToSay)
+{
+	POTRZEBNE(deb(GetParam()));
+	POTRZEBNE("/usr/bin/lintian");
+	const wynik w = polecenie({"/usr/bin/lintian", deb(GetParam())});
+	EXPECT_EQ(w.status, 0) << w.out << w.err;
+	std::istringstream s(w.out);
+	for (std::string l; std::getline(s, l);)
+		EXPECT_FALSE(l.rfind("E:", 0) == 0 || l.rfind("W:", 0) == 0) << l;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pakiety, Pakiety, testing::ValuesIn(maszyny),
+			 [](const auto &i) { return std::string(i.param.deb); });
+
+TEST(Pakiety, InstalledWithDpkgItIsOnThePathAndLeavesNothingWhenRemoved)
+{
+	const maszyna &m = maszyny[0];
+	POTRZEBNE(deb(m));
+	if (geteuid() != 0) {
+		ASSERT_FALSE(pod_ci()) << "CI must run as root";
+		GTEST_SKIP() << "dpkg -i needs root";
+	}
+	ASSERT_NE(polecenie({"/usr/bin/dpkg", "-s", "rekurencja"}).status, 0)
+		<< "rekurencja is installed already: not touched";
+	const wynik i = polecenie({"/usr/bin/dpkg", "-i", deb(m)});
+	ASSERT_EQ(i.status, 0) << i.out << i.err;
+	const wynik gdzie = polecenie({"/bin/sh", "-c", "command -v rekurencja"});
+	EXPECT_EQ(gdzie.out, "/usr/bin/rekurencja\n");
+	sprawdz(przypadek{"12\n", 12, ""}, uruchom({"/usr/bin/rekurencja"}, {"12\n"}));
+	const wynik man = polecenie({"/usr/bin/man", "-w", "rekurencja"});
+	EXPECT_EQ(man.out, "/usr/share/man/man1/rekurencja.1.gz\n") << man.err;
+	const wynik lista = polecenie({"/usr/bin/dpkg", "-L", "rekurencja"});
+	const wynik r = polecenie({"/usr/bin/dpkg", "-r", "rekurencja"});
+	EXPECT_EQ(r.status, 0) << r.out << r.err;
+	// Folders stay where other packages share them; no file stays.
+	std::istringstream s(lista.out);
+	int plikow = 0;
+	for (std::string p; std::getline(s, p);) {
+		struct stat st;
+		plikow += p.find("rekurencja") != std::string::npos;
+		EXPECT_FALSE(lstat(p.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+			<< "left behind: " << p;
+	}
+	EXPECT_GE(plikow, 4) << lista.out;
+}
+
+TEST(Pakiety, TheManualPageRendersWithoutWarnings)
+{
+	POTRZEBNE("/usr/bin/groff");
+	const wynik w =
+		polecenie({"/usr/bin/groff", "-man", "-ww", "-z", ZRODLA "/man/rekurencja.1"});
+	EXPECT_EQ(w.status, 0);
+	EXPECT_EQ(w.err, "");
+}
+
+} // namespace
