@@ -102,9 +102,10 @@ struct cgroup {
 		GTEST_SKIP() << "no memory cgroup can be made here (root and cgroup v1 needed)";   \
 	}
 
-// A run inside the cgroup: whole, or refused before the descent with the
-// message and no pairs; false when refused.
-bool caly_albo_odmowa(const cgroup &c, int x)
+// A run inside the cgroup, started through przed where given: whole, or
+// refused before the descent with the message and no pairs; false when
+// refused.
+bool caly_albo_odmowa(const cgroup &c, int x, std::vector<std::string> przed = {})
 {
 	lancuch l(x);
 	std::size_t bajtow = 0;
@@ -114,7 +115,8 @@ bool caly_albo_odmowa(const cgroup &c, int x)
 		bajtow += k.size();
 		l(k);
 	};
-	const wynik w = uruchom({program}, o);
+	przed.push_back(program);
+	const wynik w = uruchom(przed, o);
 	EXPECT_EQ(kod(w), 0) << x << ": killed half way, " << bajtow << " bytes";
 	if (w.err.empty()) {
 		EXPECT_TRUE(l.dobry()) << x << ": " << l.blad;
@@ -152,7 +154,20 @@ TEST(Deep, NearTheMemoryLimitEveryRunIsWholeOrRefusedNeverKilled)
 		caly_albo_odmowa(c, static_cast<int>(wszystkie * tysieczne / 1000));
 }
 
-TEST(Deep, CleanPageCacheInTheCgroupDoesNotCountAsUsed)
+// Clean page cache charged to the cgroup, on the list where the kernel
+// keeps it, and how it comes to be there.
+struct pamiec_podreczna {
+	const char *nazwa, *lista, *polecenie;
+};
+
+void PrintTo(const pamiec_podreczna &p, std::ostream *o)
+{
+	*o << p.nazwa;
+}
+
+class Podreczna : public testing::TestWithParam<pamiec_podreczna> {};
+
+TEST_P(Podreczna, CleanPageCacheInTheCgroupDoesNotCountAsUsed)
 {
 	W_CGROUP(c, 300l << 20);
 	ASSERT_GT(budowy.poziom, 0);
@@ -161,70 +176,41 @@ TEST(Deep, CleanPageCacheInTheCgroupDoesNotCountAsUsed)
 	const tymczasowy folder("cache", ".");
 	opcje o;
 	o.cgroup = c.folder;
-	const wynik dd = uruchom({"/bin/dd", "if=/dev/zero", "of=" + folder.sciezka + "/plik",
-				  "bs=1M", "count=250", "conv=fsync"},
-				 o);
-	ASSERT_EQ(dd.status, 0) << dd.err;
+	const wynik w =
+		uruchom({"/bin/sh", "-c",
+			 "dd if=/dev/zero of=\"$0\" bs=1M count=250 conv=fsync 2>/dev/null" +
+				 std::string(GetParam().polecenie),
+			 folder.sciezka + "/plik"},
+			o);
+	ASSERT_EQ(w.status, 0) << w.err;
 	std::ifstream stat(c.folder + "/memory.stat");
 	std::string nazwa;
 	long pliki = 0;
-	while (stat >> nazwa >> pliki && nazwa != "total_inactive_file") {
+	while (stat >> nazwa >> pliki && nazwa != GetParam().lista) {
 	}
-	ASSERT_GE(pliki, 200l << 20) << "the page cache was not charged to the cgroup";
+	ASSERT_GE(pliki, 200l << 20) << "the page cache is not on " << GetParam().lista;
 	// A stack of 100 MiB: more than the limit leaves beside the cache.
 	EXPECT_TRUE(caly_albo_odmowa(c, static_cast<int>((100 << 20) / budowy.poziom)));
 }
 
-TEST(Deep, CleanPageCacheOnTheActiveListDoesNotCountAsUsed)
-{
-	W_CGROUP(c, 300l << 20);
-	ASSERT_GT(budowy.poziom, 0);
-	// 250 MiB written from inside the cgroup, synced, and read twice more:
-	// the kernel keeps it on the active list, and drops it all the same.
-	const tymczasowy folder("cache", ".");
-	const std::string plik = folder.sciezka + "/plik";
-	opcje o;
-	o.cgroup = c.folder;
-	const wynik dd =
-		uruchom({"/bin/sh", "-c",
-			 "dd if=/dev/zero of=\"$0\" bs=1M count=250 conv=fsync 2>/dev/null && "
-			 "cat \"$0\" >/dev/null && cat \"$0\" >/dev/null",
-			 plik},
-			o);
-	ASSERT_EQ(dd.status, 0) << dd.err;
-	std::ifstream stat(c.folder + "/memory.stat");
-	std::string nazwa;
-	long aktywne = 0;
-	while (stat >> nazwa >> aktywne && nazwa != "total_active_file") {
-	}
-	ASSERT_GE(aktywne, 200l << 20) << "the page cache is not on the active list";
-	EXPECT_TRUE(caly_albo_odmowa(c, static_cast<int>((100 << 20) / budowy.poziom)));
-}
+// Read twice more, the kernel keeps it on the active list, and drops it
+// all the same.
+INSTANTIATE_TEST_SUITE_P(
+	Deep, Podreczna,
+	testing::Values(pamiec_podreczna{"Inactive", "total_inactive_file", ""},
+			pamiec_podreczna{"Active", "total_active_file",
+					 " && cat \"$0\" >/dev/null && cat \"$0\" >/dev/null"}),
+	[](const auto &i) { return std::string(i.param.nazwa); });
 
 TEST(Deep, ACgroupNamespaceDoesNotHideTheLimit)
 {
 	W_CGROUP(c, 300l << 20);
 	// Inside its own cgroup namespace the process's cgroup shows as /, and
 	// the memory mount's root lies above it.
-	for (int x : {30000000, 100000000, 1000000}) {
-		lancuch l(x);
-		std::size_t bajtow = 0;
-		opcje o(std::to_string(x) + "\n");
-		o.cgroup = c.folder;
-		o.ujscie = [&](std::string_view k) {
-			bajtow += k.size();
-			l(k);
-		};
-		const wynik w = uruchom({"/usr/bin/unshare", "--cgroup", program}, o);
-		EXPECT_EQ(kod(w), 0) << x << ": killed half way, " << bajtow << " bytes";
-		if (x == 1000000) {
-			EXPECT_TRUE(l.dobry()) << l.blad;
-			EXPECT_EQ(w.err, "");
-		} else {
-			EXPECT_EQ(w.err, "rekurencja: za malo pamieci na " + std::to_string(x) +
-						 " wywolan\n");
-		}
-	}
+	const std::vector<std::string> unshare = {"/usr/bin/unshare", "--cgroup"};
+	EXPECT_FALSE(caly_albo_odmowa(c, 30000000, unshare));
+	EXPECT_FALSE(caly_albo_odmowa(c, 100000000, unshare));
+	EXPECT_TRUE(caly_albo_odmowa(c, 1000000, unshare));
 }
 
 TEST(Deep, TheBoundItselfIsCarriedOut)
