@@ -40,7 +40,7 @@ std::string pomoc()
 	       "Najwieksza liczba w tej wersji: " +
 	       std::to_string(najwiecej) +
 	       "; wieksza, albo taka, na ktora\n"
-	       "zabraklo by pamieci, jest odrzucana z komunikatem, bez par.\n"
+	       "zabrakloby pamieci, jest odrzucana z komunikatem, bez par.\n"
 	       "Na koncu program czeka na jeden klawisz, gdy wejscie jest terminalem.\n"
 	       "\n"
 	       "  --help     pokazuje ten tekst i konczy\n"
