@@ -76,8 +76,8 @@ int opcje(int argc, char **argv)
 		}
 		const auto rowna = a.find('=');
 		const std::string nazwa = a.substr(0, rowna);
-		if (opcja(nazwa, "--help") || opcja(nazwa, "--version")) {
-			const bool help = opcja(nazwa, "--help");
+		const bool help = opcja(nazwa, "--help");
+		if (help || opcja(nazwa, "--version")) {
 			if (rowna != std::string::npos)
 				return zle(std::string("opcja '") +
 					   (help ? "--help" : "--version") +

@@ -84,6 +84,17 @@ std::vector<przypadek> przypadki(int najwiecej)
 		{"2147483647\n", 0, "liczba 2147483647 " + za_duza}};
 }
 
+// stderr: one line holding blad, or nothing where blad is empty.
+static void sprawdz_blad(const std::string &blad, const std::string &err)
+{
+	if (blad.empty()) {
+		EXPECT_EQ(err, "");
+	} else {
+		EXPECT_NE(err.find(blad), std::string::npos) << err;
+		EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+	}
+}
+
 void sprawdz(const przypadek &p, const wynik &w)
 {
 	SCOPED_TRACE(testing::PrintToString(p.wejscie));
@@ -91,12 +102,7 @@ void sprawdz(const przypadek &p, const wynik &w)
 	const std::string o = oczekiwane(pary(p.x));
 	EXPECT_TRUE(w.out == o) << "stdout of " << w.out.size() << " bytes, not " << o.size()
 				<< ": " << testing::PrintToString(w.out.substr(0, 300));
-	if (p.blad.empty()) {
-		EXPECT_EQ(w.err, "");
-	} else {
-		EXPECT_NE(w.err.find(p.blad), std::string::npos) << w.err;
-		EXPECT_EQ(w.err.find('\n'), w.err.size() - 1) << "one line: " << w.err;
-	}
+	sprawdz_blad(p.blad, w.err);
 	EXPECT_TRUE(WIFEXITED(w.status) && WEXITSTATUS(w.status) == 0) << w.status;
 }
 
@@ -149,10 +155,5 @@ void sprawdz(const wywolanie &w, const wynik &r)
 		EXPECT_NE(r.out.find(w.out), std::string::npos) << r.out;
 		EXPECT_EQ(r.out.find("Podaj"), std::string::npos) << "the dialogue ran: " << r.out;
 	}
-	if (w.err.empty()) {
-		EXPECT_EQ(r.err, "");
-	} else {
-		EXPECT_NE(r.err.find(w.err), std::string::npos) << r.err;
-		EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
-	}
+	sprawdz_blad(w.err, r.err);
 }

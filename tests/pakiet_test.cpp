@@ -56,11 +56,6 @@ std::vector<std::string> slowa(const std::string &s)
 	return w;
 }
 
-wynik polecenie(const std::vector<std::string> &argv)
-{
-	return uruchom(argv, opcje{});
-}
-
 // The program runs a count byte for byte, and refuses its bound + 1.
 void dziala(const std::string &emulator, const std::string &program)
 {
@@ -84,7 +79,7 @@ TEST_P(Pakiety, TheArchiveHoldsOneFolderWhoseProgramRunsOnItsMachine)
 {
 	POTRZEBNE(tar(GetParam()));
 	const std::string folder = "rekurencja-" + wersja + "-linux-" + GetParam().tar;
-	const wynik spis = polecenie({CMAKE, "-E", "tar", "tf", tar(GetParam())});
+	const wynik spis = uruchom({CMAKE, "-E", "tar", "tf", tar(GetParam())});
 	ASSERT_EQ(spis.status, 0) << spis.err;
 	std::set<std::string> pliki;
 	std::istringstream s(spis.out);
@@ -94,8 +89,8 @@ TEST_P(Pakiety, TheArchiveHoldsOneFolderWhoseProgramRunsOnItsMachine)
 						folder + "/rekurencja.1", folder + "/LICENSE",
 						folder + "/README"}));
 	const tymczasowy t("tar");
-	ASSERT_EQ(polecenie({"/bin/sh", "-c", "cd \"$0\" && \"$1\" -E tar xf \"$2\"", t.sciezka,
-			     CMAKE, tar(GetParam())})
+	ASSERT_EQ(uruchom({"/bin/sh", "-c", "cd \"$0\" && \"$1\" -E tar xf \"$2\"", t.sciezka,
+			   CMAKE, tar(GetParam())})
 			  .status,
 		  0);
 	for (const auto &e : GetParam().emulatory)
@@ -107,7 +102,7 @@ TEST_P(Pakiety, ThePackageHoldsTheProgramItsPageAndItsLicence)
 	POTRZEBNE(deb(GetParam()));
 	POTRZEBNE("/usr/bin/dpkg-deb");
 	const tymczasowy t("deb");
-	ASSERT_EQ(polecenie({"/usr/bin/dpkg-deb", "-x", deb(GetParam()), t.sciezka}).status, 0);
+	ASSERT_EQ(uruchom({"/usr/bin/dpkg-deb", "-x", deb(GetParam()), t.sciezka}).status, 0);
 	for (const char *p :
 	     {"/usr/bin/rekurencja", "/usr/share/man/man1/rekurencja.1.gz",
 	      "/usr/share/doc/rekurencja/copyright", "/usr/share/doc/rekurencja/changelog.gz"})
@@ -115,7 +110,7 @@ TEST_P(Pakiety, ThePackageHoldsTheProgramItsPageAndItsLicence)
 	std::ifstream c(t.sciezka + "/usr/share/doc/rekurencja/copyright");
 	const std::string copyright{std::istreambuf_iterator<char>(c), {}};
 	EXPECT_NE(copyright.find("License: Expat"), std::string::npos);
-	const wynik pole = polecenie({"/usr/bin/dpkg-deb", "-f", deb(GetParam()), "Architecture"});
+	const wynik pole = uruchom({"/usr/bin/dpkg-deb", "-f", deb(GetParam()), "Architecture"});
 	EXPECT_EQ(pole.out, std::string(GetParam().deb) + "\n");
 	for (const auto &e : GetParam().emulatory)
 		dziala(e, t.sciezka + "/usr/bin/rekurencja");
@@ -125,7 +120,7 @@ TEST_P(Pakiety, LintianHasNothingToSay)
 {
 	POTRZEBNE(deb(GetParam()));
 	POTRZEBNE("/usr/bin/lintian");
-	const wynik w = polecenie({"/usr/bin/lintian", deb(GetParam())});
+	const wynik w = uruchom({"/usr/bin/lintian", deb(GetParam())});
 	EXPECT_EQ(w.status, 0) << w.out << w.err;
 	std::istringstream s(w.out);
 	for (std::string l; std::getline(s, l);)
@@ -143,17 +138,17 @@ TEST(Pakiety, InstalledWithDpkgItIsOnThePathAndLeavesNothingWhenRemoved)
 		ASSERT_FALSE(pod_ci()) << "CI must run as root";
 		GTEST_SKIP() << "dpkg -i needs root";
 	}
-	ASSERT_NE(polecenie({"/usr/bin/dpkg", "-s", "rekurencja"}).status, 0)
+	ASSERT_NE(uruchom({"/usr/bin/dpkg", "-s", "rekurencja"}).status, 0)
 		<< "rekurencja is installed already: not touched";
-	const wynik i = polecenie({"/usr/bin/dpkg", "-i", deb(m)});
+	const wynik i = uruchom({"/usr/bin/dpkg", "-i", deb(m)});
 	ASSERT_EQ(i.status, 0) << i.out << i.err;
-	const wynik gdzie = polecenie({"/bin/sh", "-c", "command -v rekurencja"});
+	const wynik gdzie = uruchom({"/bin/sh", "-c", "command -v rekurencja"});
 	EXPECT_EQ(gdzie.out, "/usr/bin/rekurencja\n");
 	sprawdz(przypadek{"12\n", 12, ""}, uruchom({"/usr/bin/rekurencja"}, {"12\n"}));
-	const wynik man = polecenie({"/usr/bin/man", "-w", "rekurencja"});
+	const wynik man = uruchom({"/usr/bin/man", "-w", "rekurencja"});
 	EXPECT_EQ(man.out, "/usr/share/man/man1/rekurencja.1.gz\n") << man.err;
-	const wynik lista = polecenie({"/usr/bin/dpkg", "-L", "rekurencja"});
-	const wynik r = polecenie({"/usr/bin/dpkg", "-r", "rekurencja"});
+	const wynik lista = uruchom({"/usr/bin/dpkg", "-L", "rekurencja"});
+	const wynik r = uruchom({"/usr/bin/dpkg", "-r", "rekurencja"});
 	EXPECT_EQ(r.status, 0) << r.out << r.err;
 	// Folders stay where other packages share them; no file stays.
 	std::istringstream s(lista.out);
@@ -171,7 +166,7 @@ TEST(Pakiety, TheManualPageRendersWithoutWarnings)
 {
 	POTRZEBNE("/usr/bin/groff");
 	const wynik w =
-		polecenie({"/usr/bin/groff", "-man", "-ww", "-z", ZRODLA "/man/rekurencja.1"});
+		uruchom({"/usr/bin/groff", "-man", "-ww", "-z", ZRODLA "/man/rekurencja.1"});
 	EXPECT_EQ(w.status, 0);
 	EXPECT_EQ(w.err, "");
 }

@@ -62,6 +62,10 @@ int ramka_w_kodzie(const std::string &objdump, const std::string &plik)
 	const std::regex powrot("^(ret[lq]?|pop \\{.*pc\\}|bx lr)$");
 	const std::regex wlasna("<_*ZL10rekurencjai>");
 	const int slowo = bity(plik) / 8;
+	// push and pop: a word, or on ARM four bytes a register listed.
+	const auto rejestry = [&](const std::string &arg) {
+		return arg[0] == '{' ? 4 * (std::count(arg.begin(), arg.end(), ',') + 1) : slowo;
+	};
 	std::istringstream s(w.out);
 	bool w_niej = false, po_wywolaniu = false, martwy = false;
 	long sp = 0;
@@ -105,13 +109,11 @@ int ramka_w_kodzie(const std::string &objdump, const std::string &plik)
 		if (op == "bl" && std::regex_search(arg, wlasna))
 			return static_cast<int>(-sp); // the link register holds it
 		if (op == "push" || op == "pushl" || op == "pushq") {
-			sp -= arg[0] == '{' ? 4 * (std::count(arg.begin(), arg.end(), ',') + 1)
-					    : slowo;
+			sp -= rejestry(arg);
 		} else if (op == "vpush") {
 			sp -= 8 * (std::count(arg.begin(), arg.end(), ',') + 1);
 		} else if (op == "pop" || op == "popl" || op == "popq") {
-			sp += arg[0] == '{' ? 4 * (std::count(arg.begin(), arg.end(), ',') + 1)
-					    : slowo;
+			sp += rejestry(arg);
 		} else if ((op == "sub" || op == "add") && std::regex_search(arg, a, x86_sp)) {
 			sp += (op == "sub" ? -1 : 1) * std::stol(a[1], nullptr, 16);
 		} else if ((op == "sub" || op == "add") && std::regex_search(arg, a, arm_sp)) {

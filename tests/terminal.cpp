@@ -45,14 +45,6 @@ terminal::~terminal()
 	close(slave_);
 }
 
-std::string klawisz::bajty() const
-{
-	std::string s;
-	for (const auto &k : kawalki)
-		s += k;
-	return s;
-}
-
 std::vector<std::string> po_bajcie(std::string_view bajty)
 {
 	std::vector<std::string> w;

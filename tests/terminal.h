@@ -15,7 +15,6 @@ struct klawisz {
 	const char *nazwa;
 	std::vector<std::string> kawalki;
 	int przerwa = 0;
-	std::string bajty() const;
 };
 
 // A key's bytes one by one.

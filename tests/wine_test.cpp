@@ -101,10 +101,12 @@ class Wine : public testing::TestWithParam<pod_wine> {
 	{
 		return katalog + "/" + GetParam().nazwa + "/" + nazwa;
 	}
-	// Runs a program of this build on pipes; stdout after checking that
-	// every line end is CRLF, with them made LF, unless it goes to ujscie.
+	// Runs a program of this build on pipes, with these arguments; stdout
+	// after checking that every line end is CRLF, with them made LF, unless
+	// it goes to ujscie; stderr with its CRLF made LF.
 	wynik run(const std::string &wejscie, const std::string &program = "",
-		  std::function<void(std::string_view)> ujscie = {})
+		  std::function<void(std::string_view)> ujscie = {},
+		  const std::vector<std::string> &argumenty = {})
 	{
 		opcje o = opcje_wine(GetParam(), wejscie);
 		std::string lf;
@@ -124,8 +126,13 @@ class Wine : public testing::TestWithParam<pod_wine> {
 			else
 				lf += kawalek;
 		};
-		wynik w = uruchom({GetParam().loader, program.empty() ? exe() : program}, o);
+		std::vector<std::string> argv = {GetParam().loader,
+						 program.empty() ? exe() : program};
+		argv.insert(argv.end(), argumenty.begin(), argumenty.end());
+		wynik w = uruchom(argv, o);
 		w.out = lf;
+		for (auto i = w.err.find("\r\n"); i != std::string::npos; i = w.err.find("\r\n", i))
+			w.err.erase(i, 1);
 		return w;
 	}
 };
@@ -138,20 +145,8 @@ TEST_P(Wine, RepliesGiveTheSameOutputAsTheNativeProgram)
 
 TEST_P(Wine, OptionsAnswerAndEndOrRefuseInOneLine)
 {
-	for (const auto &w : wywolania(GetParam().najwiecej, true)) {
-		opcje o = opcje_wine(GetParam(), "3\n");
-		std::vector<std::string> argv = {GetParam().loader, exe()};
-		argv.insert(argv.end(), w.argumenty.begin(), w.argumenty.end());
-		wynik r = uruchom(argv, o);
-		for (std::string *t : {&r.out, &r.err}) {
-			std::string lf;
-			for (std::size_t i = 0; i < t->size(); i++)
-				if ((*t)[i] != '\r' || i + 1 == t->size() || (*t)[i + 1] != '\n')
-					lf += (*t)[i];
-			*t = lf;
-		}
-		sprawdz(w, r);
-	}
+	for (const auto &w : wywolania(GetParam().najwiecej, true))
+		sprawdz(w, run("3\n", "", {}, w.argumenty));
 }
 
 TEST_P(Wine, CountsDeeperThanTheMainThreadStackPrintWhole)

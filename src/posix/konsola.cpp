@@ -126,8 +126,17 @@ extern "C" void przerwij(int sig)
 	jak_zwykle(sig);
 }
 
-// Stopped with the terminal given back; going on, the program takes it
-// again where it has it.
+// Continued, however it was stopped: by SIGSTOP too, which no handler sees.
+extern "C" void wznow(int)
+{
+	const int blad = errno;
+	blokujaco();
+	surowy_jesli_trzeba();
+	errno = blad;
+}
+
+// Stopped with the terminal given back; going on as after any continue
+// (also where SIGCONT was ignored and wznow is not its handler).
 extern "C" void zatrzymaj(int sig)
 {
 	const int blad = errno;
@@ -135,17 +144,7 @@ extern "C" void zatrzymaj(int sig)
 	oddaj();
 	jak_zwykle(sig);
 	lap(sig, zatrzymaj);
-	blokujaco();
-	surowy_jesli_trzeba();
-	errno = blad;
-}
-
-// Continued, however it was stopped: by SIGSTOP too, which no handler sees.
-extern "C" void wznow(int)
-{
-	const int blad = errno;
-	blokujaco();
-	surowy_jesli_trzeba();
+	wznow(SIGCONT);
 	errno = blad;
 }
 
@@ -185,8 +184,7 @@ void konsola()
 // stops it as it would any program.
 bool surowo(bool wlacz)
 {
-	termios t;
-	if (wlacz && (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &t) != 0))
+	if (wlacz && !isatty(STDIN_FILENO))
 		return false;
 	sigset_t s, stare;
 	sigfillset(&s);

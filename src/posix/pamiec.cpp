@@ -78,6 +78,16 @@ bajty czyste_pliki(const std::string &d, bool v2)
 	return pliki > brudne ? pliki - brudne : 0;
 }
 
+// Whether a unified tree has the memory controller, as its root says.
+bool ma_kontroler_pamieci(const std::string &gdzie)
+{
+	std::string lista;
+	std::getline(std::ifstream(gdzie + "/cgroup.controllers"), lista, '\0');
+	for (char &z : lista)
+		z = z == ' ' || z == '\n' ? ',' : z;
+	return ma_pamiec(lista);
+}
+
 // What one cgroup folder has left: its limit less what it uses, counting as
 // free the clean file pages in that use but the process's own (wlasne),
 // which it needs mapped.
@@ -194,11 +204,7 @@ bajty w_cgroup(const std::string &korzen, const std::string &pid)
 			// Elsewhere, or hidden by a namespace: found by its processes;
 			// where a memory controller is there and the process is not
 			// found, its limit is unknown, and nothing is assumed free.
-			std::string lista;
-			std::getline(std::ifstream(gdzie + "/cgroup.controllers"), lista, '\0');
-			for (char &z : lista)
-				z = z == ' ' || z == '\n' ? ',' : z;
-			if (v2 && !ma_pamiec(lista))
+			if (v2 && !ma_kontroler_pamieci(gdzie))
 				continue;
 			const auto znaleziona = z_procs(gdzie, pid);
 			zostalo = std::min(
