@@ -298,8 +298,9 @@ using WineCtrlCEnter = WKonsoli<pod_wine>;
 
 TEST_P(WineCtrlCEnter, CtrlCAndAKeyJustAfterItNeverEndAsASuccess)
 {
-	// Ctrl-C and Enter in one write: the Enter must not win a race with
-	// Ctrl-C. Some runs, as it was lost in some and not in others.
+	// Ctrl-C and Enter in one write as soon as the prompt shows: the Enter
+	// must not win a race with Ctrl-C, nor may the two ways out hang the
+	// process. Several runs, as a race shows in some only.
 	for (int i = 0; i < 4; i++) {
 		terminal t({GetParam().loader, exe()}, srodowisko_wine(GetParam()));
 		do_odpowiedzi(t);

@@ -2,6 +2,8 @@
 // from the start; at the pause Ctrl-C is read in turn with the other keys.
 #include "konsola.h"
 
+#include <cstdlib>
+
 #include <windows.h>
 
 namespace {
@@ -9,13 +11,45 @@ namespace {
 DWORD dawny;
 bool zmieniony = false;
 
+// Who may end the process. Ctrl-C comes on a thread of its own, and ending
+// the process from there while the main thread reads the console, or
+// while it ends the process too, can hang it: at the pause Ctrl-C goes to
+// the pause, which reads it as a key, and at the end only one of the two
+// ends the process.
+enum : LONG { biegnie, w_pauzie, konczy };
+volatile LONG stan = biegnie;
+
 // As the system's own handler does, never as a success, wherever that
 // handler says otherwise.
 BOOL WINAPI przerwij(DWORD zdarzenie)
 {
 	if (zdarzenie != CTRL_C_EVENT && zdarzenie != CTRL_BREAK_EVENT)
 		return FALSE;
-	ExitProcess(STATUS_CONTROL_C_EXIT);
+	const LONG s = InterlockedCompareExchange(&stan, konczy, biegnie);
+	if (s == biegnie)
+		ExitProcess(STATUS_CONTROL_C_EXIT);
+	if (s == w_pauzie) {
+		INPUT_RECORD r{};
+		r.EventType = KEY_EVENT;
+		r.Event.KeyEvent.bKeyDown = TRUE;
+		r.Event.KeyEvent.wRepeatCount = 1;
+		r.Event.KeyEvent.wVirtualKeyCode = 'C';
+		r.Event.KeyEvent.uChar.UnicodeChar = 3;
+		r.Event.KeyEvent.dwControlKeyState = LEFT_CTRL_PRESSED;
+		DWORD ile;
+		WriteConsoleInputW(GetStdHandle(STD_INPUT_HANDLE), &r, 1, &ile);
+	}
+	// The process ends another way, this thread with it.
+	Sleep(INFINITE);
+	return TRUE;
+}
+
+// The end of main: after a Ctrl-C that is already ending the process,
+// it waits for that.
+void wyjscie()
+{
+	if (InterlockedCompareExchange(&stan, konczy, biegnie) != biegnie)
+		Sleep(INFINITE);
 }
 
 } // namespace
@@ -23,6 +57,7 @@ BOOL WINAPI przerwij(DWORD zdarzenie)
 void konsola()
 {
 	SetConsoleCtrlHandler(przerwij, TRUE);
+	std::atexit(wyjscie);
 }
 
 // A console's input is read as key events in any mode. At the pause the
@@ -33,6 +68,7 @@ bool surowo(bool wlacz)
 {
 	const HANDLE we = GetStdHandle(STD_INPUT_HANDLE);
 	if (!wlacz) {
+		InterlockedCompareExchange(&stan, biegnie, w_pauzie);
 		if (zmieniony)
 			SetConsoleMode(we, dawny);
 		zmieniony = false;
@@ -41,5 +77,8 @@ bool surowo(bool wlacz)
 	if (!GetConsoleMode(we, &dawny))
 		return false;
 	zmieniony = SetConsoleMode(we, dawny & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT));
+	// A Ctrl-C already ending the process ends this thread with it.
+	if (InterlockedCompareExchange(&stan, w_pauzie, biegnie) != biegnie)
+		Sleep(INFINITE);
 	return true;
 }

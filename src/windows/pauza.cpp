@@ -1,6 +1,7 @@
 // The pause in a console: one key event, and nothing left behind it.
 #include "pauza.h"
 
+#include <cstdlib>
 #include <iostream>
 
 #include <windows.h>
@@ -37,6 +38,16 @@ bool klawisz(const INPUT_RECORD &r)
 	return r.EventType == KEY_EVENT && !modyfikator(r.Event.KeyEvent.wVirtualKeyCode);
 }
 
+// Ctrl-C ends the run as the console would have, the first key or any
+// key after it.
+void przy_ctrl_c(const INPUT_RECORD &r)
+{
+	if (klawisz(r) && r.Event.KeyEvent.bKeyDown && r.Event.KeyEvent.uChar.UnicodeChar == 3) {
+		surowo(false);
+		std::exit(static_cast<int>(STATUS_CONTROL_C_EXIT));
+	}
+}
+
 // The console's input events, not characters: a key that gives no
 // character (F5, an arrow) or one in any code page counts alike, and
 // modifier keys alone, key releases, the mouse and resizing do not.
@@ -48,11 +59,7 @@ void czekaj_na_klawisz(HANDLE we)
 		if (!ReadConsoleInputW(we, &r, 1, &ile))
 			return;
 	while (ile != 1 || !klawisz(r) || !r.Event.KeyEvent.bKeyDown);
-	// Ctrl-C ends the run as the console would have.
-	if (r.Event.KeyEvent.uChar.UnicodeChar == 3) {
-		surowo(false);
-		ExitProcess(STATUS_CONTROL_C_EXIT);
-	}
+	przy_ctrl_c(r);
 	// That key's repeats up to its release, the rest of a paste,
 	// type-ahead: none of it is meant for the next program. What comes
 	// with gaps under 100 ms is still coming; after a second, no more.
@@ -67,6 +74,8 @@ void czekaj_na_klawisz(HANDLE we)
 		}
 		if (!ReadConsoleInputW(we, &r, 1, &ile))
 			break;
+		if (ile == 1)
+			przy_ctrl_c(r);
 		if (ile == 1 && klawisz(r) && !r.Event.KeyEvent.bKeyDown &&
 		    r.Event.KeyEvent.wVirtualKeyCode == vk)
 			puszczony = true;
@@ -78,8 +87,11 @@ void czekaj_na_klawisz(HANDLE we)
 
 void pauza()
 {
+	// Key by key before the prompt shows: whatever is typed once it
+	// shows, Ctrl-C too, is read in the order it was typed.
+	const bool klawiatura = surowo(true);
 	std::cout << "Aby kontynuowac, nacisnij dowolny klawisz . . . " << std::flush;
-	if (surowo(true)) {
+	if (klawiatura) {
 		czekaj_na_klawisz(GetStdHandle(STD_INPUT_HANDLE));
 		surowo(false);
 	}
