@@ -37,7 +37,9 @@ BOOL WINAPI przerwij(DWORD zdarzenie)
 		r.Event.KeyEvent.uChar.UnicodeChar = 3;
 		r.Event.KeyEvent.dwControlKeyState = LEFT_CTRL_PRESSED;
 		DWORD ile;
-		WriteConsoleInputW(GetStdHandle(STD_INPUT_HANDLE), &r, 1, &ile);
+		// A console that takes no key leaves it to this thread.
+		if (!WriteConsoleInputW(GetStdHandle(STD_INPUT_HANDLE), &r, 1, &ile))
+			ExitProcess(STATUS_CONTROL_C_EXIT);
 	}
 	// The process ends another way, this thread with it.
 	Sleep(INFINITE);
