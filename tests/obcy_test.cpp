@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,17 +23,6 @@ std::string z_otoczenia(const char *nazwa)
 {
 	const char *v = std::getenv(nazwa);
 	return v ? v : "";
-}
-
-// The emulator's command line, with its options (as -cpu), and then argv.
-std::vector<std::string> pod(const std::string &emulator, const std::string &argv0)
-{
-	std::vector<std::string> w;
-	std::istringstream s(emulator);
-	for (std::string slowo; s >> slowo;)
-		w.push_back(slowo);
-	w.push_back(argv0);
-	return w;
 }
 
 class Obcy : public testing::Test {

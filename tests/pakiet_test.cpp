@@ -2,7 +2,6 @@
 // with the manual page and the licence, as they install and run them.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -47,21 +46,11 @@ const std::vector<maszyna> maszyny = {
 	{"armhf", "armhf", {"/usr/bin/qemu-arm-static", "/usr/bin/qemu-arm-static -cpu arm1176"}},
 	{"i386", "i386", {"/usr/bin/qemu-i386-static"}}};
 
-std::vector<std::string> slowa(const std::string &s)
-{
-	std::vector<std::string> w;
-	std::istringstream i(s);
-	for (std::string x; i >> x;)
-		w.push_back(x);
-	return w;
-}
-
 // The program runs a count byte for byte, and refuses its bound + 1.
 void dziala(const std::string &emulator, const std::string &program)
 {
 	SCOPED_TRACE(emulator + " " + program);
-	std::vector<std::string> argv = slowa(emulator);
-	argv.push_back(program);
+	std::vector<std::string> argv = pod(emulator, program);
 	sprawdz(przypadek{"12\n", 12, ""}, uruchom(argv, {"12\n"}));
 	const int najwiecej = granica(bity(program));
 	const std::string powyzej = std::to_string(najwiecej + 1);
@@ -79,20 +68,12 @@ TEST_P(Pakiety, TheArchiveHoldsOneFolderWhoseProgramRunsOnItsMachine)
 {
 	POTRZEBNE(tar(GetParam()));
 	const std::string folder = "rekurencja-" + wersja + "-linux-" + GetParam().tar;
-	const wynik spis = uruchom({CMAKE, "-E", "tar", "tf", tar(GetParam())});
-	ASSERT_EQ(spis.status, 0) << spis.err;
-	std::set<std::string> pliki;
-	std::istringstream s(spis.out);
-	for (std::string l; std::getline(s, l);)
-		pliki.insert(l);
-	EXPECT_EQ(pliki, (std::set<std::string>{folder + "/", folder + "/rekurencja",
-						folder + "/rekurencja.1", folder + "/LICENSE",
-						folder + "/README"}));
+	EXPECT_EQ(spis(tar(GetParam())),
+		  (std::set<std::string>{folder + "/", folder + "/rekurencja",
+					 folder + "/rekurencja.1", folder + "/LICENSE",
+					 folder + "/README"}));
 	const tymczasowy t("tar");
-	ASSERT_EQ(uruchom({"/bin/sh", "-c", "cd \"$0\" && \"$1\" -E tar xf \"$2\"", t.sciezka,
-			   CMAKE, tar(GetParam())})
-			  .status,
-		  0);
+	ASSERT_TRUE(rozpakuj(tar(GetParam()), t.sciezka));
 	for (const auto &e : GetParam().emulatory)
 		dziala(e, t.sciezka + "/" + folder + "/rekurencja");
 }
@@ -107,9 +88,8 @@ TEST_P(Pakiety, ThePackageHoldsTheProgramItsPageAndItsLicence)
 	     {"/usr/bin/rekurencja", "/usr/share/man/man1/rekurencja.1.gz",
 	      "/usr/share/doc/rekurencja/copyright", "/usr/share/doc/rekurencja/changelog.gz"})
 		EXPECT_TRUE(jest(t.sciezka + p)) << "missing: " << p;
-	std::ifstream c(t.sciezka + "/usr/share/doc/rekurencja/copyright");
-	const std::string copyright{std::istreambuf_iterator<char>(c), {}};
-	EXPECT_NE(copyright.find("License: Expat"), std::string::npos);
+	EXPECT_NE(tresc(t.sciezka + "/usr/share/doc/rekurencja/copyright").find("License: Expat"),
+		  std::string::npos);
 	const wynik pole = uruchom({"/usr/bin/dpkg-deb", "-f", deb(GetParam()), "Architecture"});
 	EXPECT_EQ(pole.out, std::string(GetParam().deb) + "\n");
 	for (const auto &e : GetParam().emulatory)

@@ -77,6 +77,16 @@ bool pod_ci()
 	return ci && std::string(ci) == "true";
 }
 
+std::vector<std::string> pod(const std::string &emulator, const std::string &program)
+{
+	std::vector<std::string> w;
+	std::istringstream s(emulator);
+	for (std::string slowo; s >> slowo;)
+		w.push_back(slowo);
+	w.push_back(program);
+	return w;
+}
+
 wynik uruchom(const std::vector<std::string> &argv, const opcje &o)
 {
 	signal(SIGPIPE, SIG_IGN); // a child that stops reading must not kill the tests

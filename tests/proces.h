@@ -45,6 +45,10 @@ bool pod_ci();
 
 wynik uruchom(const std::vector<std::string> &argv, const opcje &o = {});
 
+// The command line that runs program under an emulator given with its
+// options ("qemu-arm-static -cpu arm1176"); "" runs it as it is.
+std::vector<std::string> pod(const std::string &emulator, const std::string &program);
+
 // What a build reckons one level of the recursion takes, what its memory
 // check reckons a level, and what it reserves for one, as its probe program
 // (argv) prints them, with the largest count it carries out; zeros when it

@@ -2,7 +2,6 @@
 // the system, and the package for Windows users.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -73,12 +72,6 @@ INSTANTIATE_TEST_SUITE_P(
 			budowa{"win64", "x86_64", "pei-x86-64", "020b", "0000000000200000", false}),
 	[](const auto &i) { return std::string(i.param.nazwa); });
 
-std::string tresc(const std::string &sciezka)
-{
-	std::ifstream f(sciezka, std::ios::binary);
-	return {std::istreambuf_iterator<char>(f), {}};
-}
-
 // A PE file with its header's time stamp, and the checksum over it, left out.
 std::string bez_daty(std::string exe)
 {
@@ -97,21 +90,13 @@ TEST(WindowsPakiet, HoldsOneFolderWithTheProgramAndItsTextInCRLF)
 {
 	const std::string zip = katalog + "/rekurencja-" WERSJA "-win32.zip";
 	POTRZEBNE(zip);
-	const wynik spis = uruchom({CMAKE, "-E", "tar", "tf", zip});
-	ASSERT_EQ(spis.status, 0) << spis.err;
-	std::set<std::string> pliki;
-	std::istringstream s(spis.out);
-	for (std::string l; std::getline(s, l);)
-		pliki.insert(l);
-	EXPECT_EQ(pliki,
+	EXPECT_EQ(spis(zip),
 		  (std::set<std::string>{"rekurencja/", "rekurencja/rekurencja.exe",
 					 "rekurencja/CZYTAJ.TXT", "rekurencja/LICENSE.TXT"}));
 
 	const tymczasowy folder("zip");
 	const std::string &dir = folder.sciezka;
-	const wynik w =
-		uruchom({"/bin/sh", "-c", "cd \"$0\" && \"$1\" -E tar xf \"$2\"", dir, CMAKE, zip});
-	ASSERT_EQ(w.status, 0) << w.err;
+	ASSERT_TRUE(rozpakuj(zip, dir));
 	// The build's program, its symbols stripped; strip dates it anew.
 	const std::string strip = "/usr/bin/i686-w64-mingw32-strip", goly = dir + "/goly.exe";
 	POTRZEBNE(strip);
