@@ -74,9 +74,10 @@ void czekaj_na_klawisz(HANDLE we)
 		}
 		if (!ReadConsoleInputW(we, &r, 1, &ile))
 			break;
-		if (ile == 1)
-			przy_ctrl_c(r);
-		if (ile == 1 && klawisz(r) && !r.Event.KeyEvent.bKeyDown &&
+		if (ile != 1)
+			continue;
+		przy_ctrl_c(r);
+		if (klawisz(r) && !r.Event.KeyEvent.bKeyDown &&
 		    r.Event.KeyEvent.wVirtualKeyCode == vk)
 			puszczony = true;
 	}
