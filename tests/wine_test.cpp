@@ -39,9 +39,14 @@ const char wineserver[] = "/usr/lib/wine/wineserver";
 
 std::vector<std::string> srodowisko_wine(const pod_wine &b)
 {
+	// Wine's server keeps its socket folder in TMPDIR: in the build tree,
+	// so that nothing of it is left in /tmp.
 	return {std::string("WINEPREFIX=") + WINE_PREFIX + b.nazwa,
-		std::string("WINEARCH=") + b.nazwa, "WINEDEBUG=-all",
-		"WINEDLLOVERRIDES=mscoree,mshtml=", "DISPLAY="};
+		std::string("TMPDIR=") + WINE_PREFIX + "tmp",
+		std::string("WINEARCH=") + b.nazwa,
+		"WINEDEBUG=-all",
+		"WINEDLLOVERRIDES=mscoree,mshtml=",
+		"DISPLAY="};
 }
 
 // A run's options under that build's prefix.
@@ -70,7 +75,8 @@ void przygotuj(const pod_wine &b)
 	// and its output ends when it does. Stopped at the suite's end, and
 	// by itself ten idle minutes after a suite that was cut short.
 	uruchom({"/bin/sh", "-c",
-		 "exec </dev/null >/dev/null 2>&1; mkdir -p \"$WINEPREFIX\" && \"$0\" -p600 && "
+		 "exec </dev/null >/dev/null 2>&1; mkdir -p \"$WINEPREFIX\" \"$TMPDIR\" && \"$0\" "
+		 "-p600 && "
 		 "\"$1\" wineboot --init",
 		 wineserver, b.loader},
 		opcje_wine(b));
