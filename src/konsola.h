@@ -8,3 +8,7 @@ void konsola();
 // A keyboard on stdin switched to one key at a time and back. False, with
 // nothing changed, where stdin is no keyboard.
 bool surowo(bool wlacz);
+
+// Acts now on what came meanwhile (on a POSIX host, a signal): where that
+// ends the run, it ends here, with the console as it was found.
+void na_biezaco();

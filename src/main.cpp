@@ -1,6 +1,8 @@
 // rekurencja: asks for x and prints x_x-1 x-1_x-2 ... 1_0,
 // one pair per call of a function that calls itself.
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <iostream>
 #include <string_view>
 
@@ -8,6 +10,7 @@
 #include "opcje.h"
 #include "pauza.h"
 #include "stos.h"
+#include "wyjscie.h"
 
 using namespace std::literals;
 
@@ -35,6 +38,12 @@ int main(int argc, char **argv)
 
 	int x = 0;
 	if (!(std::cin >> x)) {
+		// A read the system failed is no reply at all.
+		if (std::cin.bad()) {
+			std::cerr << "rekurencja: blad odczytu ze standardowego wejscia: "
+				  << std::strerror(errno) << "\n";
+			return 1;
+		}
 		// A failed read leaves 0, or INT_MAX / INT_MIN for a number
 		// out of range; neither may reach the printer.
 		if (x == INT_MAX || x == INT_MIN)
@@ -53,9 +62,5 @@ int main(int argc, char **argv)
 		std::cerr << "rekurencja: system nie dal stosu na " << x << " wywolan\n";
 
 	pauza();
-	if (!std::cout.flush()) {
-		std::cerr << "rekurencja: blad zapisu na standardowe wyjscie\n";
-		return 1;
-	}
-	return 0;
+	return wypisane() ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "stos.h"
+#include "wyjscie.h"
 
 namespace {
 
@@ -23,12 +24,8 @@ int zle(const std::string &komunikat)
 
 int wypisz(const std::string &tekst)
 {
-	std::cout << tekst << std::flush;
-	if (!std::cout) {
-		std::cerr << "rekurencja: blad zapisu na standardowe wyjscie\n";
-		return 1;
-	}
-	return 0;
+	std::cout << tekst;
+	return wypisane() ? 0 : 1;
 }
 
 std::string pomoc()

@@ -230,15 +230,35 @@ TEST(Deep, ALevelTakesWhatItsFrameImpliesAndTheBuildReckonsIt)
 		       [](int x) { return gleboko({program}, x); });
 }
 
-TEST(Output, AFailedWriteIsReportedWithExitOne)
+TEST(Output, AFailedWriteIsReportedWithItsReasonAndExitOne)
 {
+	// The prompt fails first; the memory check and the descent come between
+	// that failure and its report.
 	opcje pelny("3\n"), zamkniete("3\n");
 	pelny.stdout_do = "/dev/full";
 	zamkniete.stdout_zamkniete = true;
-	for (const opcje &o : {pelny, zamkniete}) {
+	const std::pair<opcje, std::string> przypadki[] = {{pelny, ": No space left on device\n"},
+							   {zamkniete, ": Bad file descriptor\n"}};
+	for (const auto &[o, powod] : przypadki) {
 		wynik w = uruchom({program}, o);
 		EXPECT_EQ(kod(w), 1) << o.stdout_do;
-		EXPECT_NE(w.err.find("blad zapisu"), std::string::npos) << w.err;
+		EXPECT_EQ(w.err, "rekurencja: blad zapisu na standardowe wyjscie" + powod);
+	}
+}
+
+// A reply that cannot be read is no reply: the run says why and fails, as
+// cat does, where an input that ends is a reply with no number.
+TEST(Output, AFailedReadIsReportedWithItsReasonAndExitOne)
+{
+	const std::pair<std::string, std::string> przypadki[] = {{"</", "Is a directory"},
+								 {"<&-", "Bad file descriptor"}};
+	for (const auto &[przekierowanie, powod] : przypadki) {
+		const wynik w =
+			uruchom({"/bin/sh", "-c", "exec " + program + " " + przekierowanie});
+		EXPECT_EQ(kod(w), 1) << przekierowanie;
+		EXPECT_EQ(w.err,
+			  "rekurencja: blad odczytu ze standardowego wejscia: " + powod + "\n");
+		EXPECT_EQ(w.out.find("Aby kontynuowac"), std::string::npos) << w.out;
 	}
 }
 

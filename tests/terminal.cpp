@@ -1,6 +1,7 @@
 #include "terminal.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fstream>
 
 #include <fcntl.h>
@@ -12,8 +13,31 @@
 
 #include "proces.h"
 
+// The program as a shell runs a foreground job; the leader waits for it and
+// ends as it ended, as a shell's $? tells it.
+[[noreturn]] static void jako_zadanie(const std::vector<std::string> &argv,
+				      const std::vector<std::string> &env)
+{
+	const pid_t p = fork();
+	if (p == 0) {
+		setpgid(0, 0);
+		// Taken from the background: SIGTTOU held back meanwhile.
+		sigset_t s, stare;
+		sigemptyset(&s);
+		sigaddset(&s, SIGTTOU);
+		sigprocmask(SIG_BLOCK, &s, &stare);
+		tcsetpgrp(STDIN_FILENO, getpgrp());
+		sigprocmask(SIG_SETMASK, &stare, nullptr);
+		wykonaj(argv, env);
+	}
+	int status = 0;
+	while (p > 0 && waitpid(p, &status, 0) < 0 && errno == EINTR) {
+	}
+	_exit(p < 0 ? 127 : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status));
+}
+
 terminal::terminal(const std::vector<std::string> &argv, const std::vector<std::string> &dodane,
-		   bool nieblokujacy)
+		   bool nieblokujacy, sesja jak)
 {
 	pion(openpty(&master_, &slave_, nullptr, nullptr, nullptr) == 0, "openpty");
 	if (nieblokujacy)
@@ -25,11 +49,14 @@ terminal::terminal(const std::vector<std::string> &argv, const std::vector<std::
 	pion(pid >= 0, "fork");
 	if (pid == 0) {
 		setsid();
-		ioctl(slave_, TIOCSCTTY, 0);
+		if (jak != sesja::bez_sterowania)
+			ioctl(slave_, TIOCSCTTY, 0);
 		for (int fd = 0; fd < 3; fd++)
 			dup2(slave_, fd);
 		close(master_);
 		close(slave_);
+		if (jak == sesja::zadanie)
+			jako_zadanie(argv, env);
 		wykonaj(argv, env);
 	}
 	fcntl(master_, F_SETFL, O_NONBLOCK);
@@ -38,6 +65,9 @@ terminal::terminal(const std::vector<std::string> &argv, const std::vector<std::
 terminal::~terminal()
 {
 	if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+		const pid_t d = dziecko();
+		if (d > 0)
+			kill(d, SIGKILL);
 		kill(pid, SIGKILL);
 		waitpid(pid, nullptr, 0);
 	}

@@ -25,7 +25,15 @@ inline void PrintTo(const klawisz &k, std::ostream *o)
 	*o << k.nazwa;
 }
 
-// A program in a pseudo-terminal of its own, the controlling one.
+// How the program is started on the terminal: as the leader of a session
+// of its own that it controls; as a job a shell started, in a process
+// group of its own in the terminal's foreground, under a leader that only
+// waits for it (dziecko() is then the program); or in a session of its own
+// with the terminal on stdin, 1 and 2 but not its controlling one, as an
+// automatic grader may start it.
+enum class sesja { lider, zadanie, bez_sterowania };
+
+// A program in a pseudo-terminal of its own.
 class terminal {
       public:
 	// srodowisko: NAME=value, added to the program's environment;
@@ -33,7 +41,7 @@ class terminal {
 	// program may leave it
 	explicit terminal(const std::vector<std::string> &argv,
 			  const std::vector<std::string> &srodowisko = {},
-			  bool nieblokujacy = false);
+			  bool nieblokujacy = false, sesja jak = sesja::lider);
 	~terminal();
 	// All of it, however long the program takes to read it.
 	void pisz(std::string_view bajty);

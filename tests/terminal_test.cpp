@@ -1,10 +1,13 @@
 // The pause at a real keyboard: a pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <fstream>
 #include <string>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -386,6 +389,233 @@ TEST(Terminal, AWriteThatKillsTheRunLeavesTheTerminalAsItWas)
 	t.pisz("2\n");
 	const int status = t.koniec();
 	ASSERT_TRUE(WIFEXITED(status)) << status;
+	jak_przedtem(t.ustawienia(), przed);
+	EXPECT_EQ(t.reszta(), "");
+}
+
+// Races with signals, sent as a shell and a second Ctrl-Z send them.
+
+// The state letter of /proc/pid/stat: T while stopped.
+char stan(pid_t p)
+{
+	std::ifstream f("/proc/" + std::to_string(p) + "/stat");
+	std::string s;
+	std::getline(f, s);
+	const auto i = s.rfind(')');
+	return i == std::string::npos || i + 2 >= s.size() ? '?' : s[i + 2];
+}
+
+bool czekaj_na_stan(pid_t p, bool zatrzymany, int ms = 5000)
+{
+	for (int t = 0; t < ms * 10; t++) {
+		if ((stan(p) == 'T') == zatrzymany)
+			return true;
+		usleep(100);
+	}
+	return false;
+}
+
+// Microseconds, spent busy: a sleep would take far longer.
+void odczekaj_us(int us)
+{
+	const auto koniec = std::chrono::steady_clock::now() + std::chrono::microseconds(us);
+	while (std::chrono::steady_clock::now() < koniec) {
+	}
+}
+
+// Sender and program on different processors, where two are there, so that
+// a signal lands while the program is in the middle of its work; undone at
+// the end of the scope.
+struct przypiete {
+	explicit przypiete(pid_t program)
+	{
+		sched_getaffinity(0, sizeof stare, &stare);
+		if (CPU_COUNT(&stare) < 2)
+			return;
+		int cpu[2], n = 0;
+		for (int i = 0; i < CPU_SETSIZE && n < 2; i++)
+			if (CPU_ISSET(i, &stare))
+				cpu[n++] = i;
+		cpu_set_t s;
+		CPU_ZERO(&s);
+		CPU_SET(cpu[0], &s);
+		sched_setaffinity(0, sizeof s, &s);
+		CPU_ZERO(&s);
+		CPU_SET(cpu[1], &s);
+		sched_setaffinity(program, sizeof s, &s);
+	}
+	~przypiete()
+	{
+		sched_setaffinity(0, sizeof stare, &stare);
+	}
+	cpu_set_t stare;
+};
+
+// Gaps between two signals, spread over the 10-200 us a handler takes to
+// change the terminal (20-150 us opened the races here).
+int odstep(int i)
+{
+	return 10 + i * 7 % 191;
+}
+
+bool gotowany(const termios &t)
+{
+	return (t.c_lflag & ICANON) && (t.c_lflag & ECHO);
+}
+
+// The program as a shell's foreground job, at the pause with the reply
+// typed ahead; its pid.
+pid_t zadanie_w_pauzie(terminal &t)
+{
+	t.pisz("1\n");
+	if (!t.surowy())
+		return -1;
+	return t.dziecko();
+}
+
+TEST(Terminal, TwoStopsInABurstStopThePauseOnceAndOneContinueTakesItRawAgain)
+{
+	terminal t({program}, {}, false, sesja::zadanie);
+	const pid_t p = zadanie_w_pauzie(t);
+	ASSERT_GT(p, 0) << t.ekran;
+	const przypiete cpu(p);
+	int surowy_w_stopie = 0, dwa_stopy = 0;
+	for (int i = 0; i < 300; i++) {
+		kill(p, SIGTSTP);
+		odczekaj_us(odstep(i));
+		kill(p, SIGTSTP);
+		ASSERT_TRUE(czekaj_na_stan(p, true)) << "not stopped, round " << i;
+		surowy_w_stopie += !gotowany(t.ustawienia());
+		kill(p, SIGCONT);
+		ASSERT_TRUE(t.surowy(5000)) << "not raw again after the continue, round " << i;
+		// A second stop would come within microseconds of the continue.
+		usleep(3000);
+		if (stan(p) == 'T') {
+			dwa_stopy++;
+			kill(p, SIGCONT);
+			ASSERT_TRUE(czekaj_na_stan(p, false));
+		}
+	}
+	EXPECT_EQ(surowy_w_stopie, 0) << "of 300 stops the terminal was left raw";
+	EXPECT_EQ(dwa_stopy, 0) << "of 300 bursts stopped the pause twice";
+	t.pisz("k");
+	EXPECT_EQ(t.koniec(), 0);
+	EXPECT_TRUE(gotowany(t.ustawienia()));
+}
+
+TEST(Terminal, AContinueFollowedAtOnceByAStopLeavesTheTerminalCookedWhileStopped)
+{
+	terminal t({program}, {}, false, sesja::zadanie);
+	const pid_t p = zadanie_w_pauzie(t);
+	ASSERT_GT(p, 0) << t.ekran;
+	const przypiete cpu(p);
+	kill(p, SIGTSTP);
+	ASSERT_TRUE(czekaj_na_stan(p, true));
+	int surowy_w_stopie = 0;
+	for (int i = 0; i < 500; i++) {
+		kill(p, SIGCONT);
+		odczekaj_us(odstep(i));
+		kill(p, SIGTSTP);
+		ASSERT_TRUE(czekaj_na_stan(p, true)) << "not stopped, round " << i;
+		// Whatever the program still does on its way to the stop is done.
+		usleep(1000);
+		surowy_w_stopie += stan(p) == 'T' && !gotowany(t.ustawienia());
+	}
+	EXPECT_EQ(surowy_w_stopie, 0) << "of 500 stops the terminal was left raw";
+	kill(p, SIGCONT);
+	ASSERT_TRUE(t.surowy(5000));
+	t.pisz("k");
+	EXPECT_EQ(t.koniec(), 0);
+}
+
+TEST(Terminal, AContinueFollowedAtOnceByAnInterruptNeverLeavesTheTerminalRaw)
+{
+	int surowy_po_smierci = 0;
+	for (int i = 0; i < 300; i++) {
+		terminal t({program}, {}, false, sesja::zadanie);
+		const pid_t p = zadanie_w_pauzie(t);
+		ASSERT_GT(p, 0) << t.ekran;
+		const przypiete cpu(p);
+		kill(p, SIGTSTP);
+		ASSERT_TRUE(czekaj_na_stan(p, true));
+		kill(p, SIGCONT);
+		odczekaj_us(odstep(i));
+		kill(p, SIGINT);
+		ASSERT_EQ(t.koniec(), (128 + SIGINT) << 8) << "round " << i;
+		surowy_po_smierci += !gotowany(t.ustawienia());
+	}
+	EXPECT_EQ(surowy_po_smierci, 0) << "of 300 deaths left the terminal raw";
+}
+
+TEST(Terminal, WithToStopARunSentToTheBackgroundStopsAtItsNextWrite)
+{
+	terminal t(bash);
+	t.pisz("stty tostop; " + program + "\n");
+	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
+	t.pisz("30000000\n");
+	ASSERT_TRUE(t.czekaj_na("29999000_", 30000)) << t.ekran.substr(0, 300);
+	ASSERT_NO_FATAL_FAILURE(zatrzymaj(t));
+	const pid_t p = t.dziecko();
+	ASSERT_GT(p, 0);
+	const auto po_stopie = t.ekran.size();
+	t.pisz("bg\n");
+	ASSERT_TRUE(t.czekaj_na("bg\r\n", 10000, po_stopie)) << t.ekran.substr(po_stopie, 300);
+	const auto od = t.ekran.find("bg\r\n", po_stopie) + 4;
+	// It runs on, in the background, until its next write stops it.
+	const auto start = std::chrono::steady_clock::now();
+	bool zatrzymany = false;
+	while (!zatrzymany && std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) {
+		t.czekaj_na("\x01", 10, t.ekran.size());
+		zatrzymany = stan(p) == 'T';
+	}
+	EXPECT_TRUE(zatrzymany) << "still running 1 s after bg";
+	// And it stays stopped: nothing more comes.
+	t.czekaj_na("\x01", 500, t.ekran.size());
+	EXPECT_EQ(stan(p), 'T');
+	EXPECT_LT(t.ekran.size() - od, 64u << 10) << "bytes written in the background";
+	kill(p, SIGKILL);
+	t.pisz("wait; echo koniec=$((40+2))\n");
+	EXPECT_TRUE(t.czekaj_na("koniec=42", 10000, od)) << t.ekran.substr(t.ekran.size() - 300);
+}
+
+// Past a failed write nothing more can be shown: no key is asked for.
+TEST(Terminal, AFailedStdoutAtAKeyboardEndsTheRunAfterTheReplyWithoutAPause)
+{
+	const std::string polecenia[] = {program + " >/dev/full", program + " >&-",
+					 "trap '' PIPE; " + program +
+						 " | head -c 10 >/dev/null; exit ${PIPESTATUS[0]}"};
+	for (const auto &polecenie : polecenia) {
+		terminal t({"/bin/bash", "-c", polecenie});
+		const termios przed = t.ustawienia();
+		// The prompt cannot show: the reply is typed blind.
+		usleep(300000);
+		t.pisz("5\n");
+		const auto start = std::chrono::steady_clock::now();
+		const int status = t.koniec(2000);
+		const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+			std::chrono::steady_clock::now() - start);
+		EXPECT_NE(status, -1) << polecenie << ": waits for a key nobody was asked for";
+		EXPECT_LT(ms.count(), 500) << polecenie;
+		EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1)
+			<< polecenie << ": " << status;
+		EXPECT_NE(t.ekran.find("rekurencja: blad zapisu na standardowe wyjscie: "),
+			  std::string::npos)
+			<< polecenie << ": " << t.ekran;
+		jak_przedtem(t.ustawienia(), przed);
+	}
+}
+
+// A grader that drives the program on a pseudo-terminal of its own, in a
+// session where it is no controlling terminal: no job control can stop
+// the program there, so the terminal is the program's to change.
+TEST(Terminal, OnATerminalThatIsNotTheControllingOneOneKeyEndsThePause)
+{
+	terminal t({program}, {}, false, sesja::bez_sterowania);
+	const termios przed = t.ustawienia();
+	do_pauzy(t, "3\n");
+	t.pisz(klawisz{"Letter", {"x"}});
+	EXPECT_EQ(t.koniec(), 0);
+	EXPECT_NE(t.ekran.find("3_2 2_1 1_0 " + prompt + "\r\n"), std::string::npos) << t.ekran;
 	jak_przedtem(t.ustawienia(), przed);
 	EXPECT_EQ(t.reszta(), "");
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "konsola.h"
+#include "wyjscie.h"
 
 namespace {
 
@@ -40,7 +41,9 @@ void czekaj_na_klawisz()
 		if (n != 1 || read(STDIN_FILENO, reszta, sizeof reszta) <= 0)
 			break;
 	}
-	tcflush(STDIN_FILENO, TCIFLUSH);
+	// From the background it stops the process first, as a read does.
+	while (tcflush(STDIN_FILENO, TCIFLUSH) != 0 && errno == EINTR) {
+	}
 }
 
 } // namespace
@@ -50,9 +53,15 @@ void pauza()
 	// The prompt before the terminal is touched: a write that ends the run
 	// (SIGPIPE, SIGXFSZ) then leaves it as it was.
 	std::cout << "Aby kontynuowac, nacisnij dowolny klawisz . . . " << std::flush;
-	if (surowo(true)) {
+	zauwaz();
+	// Past a failed write nobody sees the prompt: no key is asked for.
+	if (std::cout && surowo(true)) {
 		czekaj_na_klawisz();
 		surowo(false);
 	}
-	std::cout << "\n";
+	std::cout << "\n" << std::flush;
+	zauwaz();
+	// A write that ended the run (SIGPIPE, SIGXFSZ) ends it here, before
+	// the failure would be reported.
+	na_biezaco();
 }

@@ -1,5 +1,6 @@
 // The recursion's thread, on a stack of its own whose pages are committed ahead of it.
 #include "stos.h"
+#include "wyjscie.h"
 
 #include <algorithm>
 #include <atomic>
@@ -17,10 +18,18 @@ struct zadanie {
 	std::atomic<bool> koniec{false};
 };
 
+// A signal taken on this thread (a failed write's, or job control's for a
+// write from the background) is handled here, not below the deepest level.
+char na_sygnaly[1 << 16];
+
 void *start(void *p)
 {
 	auto *z = static_cast<zadanie *>(p);
+	const stack_t s = {na_sygnaly, 0, sizeof na_sygnaly};
+	sigaltstack(&s, nullptr);
 	z->f(z->n);
+	// A failed write's reason is in this thread's errno.
+	zauwaz();
 	z->koniec.store(true, std::memory_order_relaxed);
 	return nullptr;
 }
@@ -74,17 +83,8 @@ bool na_stosie(void (*f)(int), int n)
 	pthread_attr_init(&a);
 	pthread_attr_setstack(&a, dno, stos);
 	zadanie z = {f, n};
-	// Signals from outside go to this thread, whose handlers then need no
-	// room on the recursion's stack; only those that a failed write raises
-	// in the writing thread itself end the run from there.
-	sigset_t s, stare;
-	sigfillset(&s);
-	sigdelset(&s, SIGPIPE);
-	sigdelset(&s, SIGXFSZ);
-	pthread_sigmask(SIG_BLOCK, &s, &stare);
 	pthread_t t;
 	const int blad = pthread_create(&t, &a, start, &z);
-	pthread_sigmask(SIG_SETMASK, &stare, nullptr);
 	pthread_attr_destroy(&a);
 	if (blad == 0) {
 		const std::size_t ile = (stos_dla(n) + strona - 1) / strona * strona;

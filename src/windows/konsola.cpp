@@ -84,3 +84,6 @@ bool surowo(bool wlacz)
 		Sleep(INFINITE);
 	return true;
 }
+
+// Ctrl-C is taken on a thread of its own: nothing waits here.
+void na_biezaco() {}
