@@ -26,10 +26,13 @@ void *start(void *p)
 {
 	auto *z = static_cast<zadanie *>(p);
 	const stack_t s = {na_sygnaly, 0, sizeof na_sygnaly};
-	sigaltstack(&s, nullptr);
+	stack_t dawny;
+	sigaltstack(&s, &dawny);
 	z->f(z->n);
 	// A failed write's reason is in this thread's errno.
 	zauwaz();
+	// The thread's own again, which a sanitizer frees as the thread ends.
+	sigaltstack(&dawny, nullptr);
 	z->koniec.store(true, std::memory_order_relaxed);
 	return nullptr;
 }

@@ -22,12 +22,14 @@ const int konczace[] = {SIGHUP,    SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT
 			SIGPWR,
 #endif
 			SIGXCPU,   SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGSYS};
-// The stops of job control: from the keyboard, and a background process
-// that reads the terminal or changes it.
-const int stopy[] = {SIGTSTP, SIGTTIN, SIGTTOU};
-// What a thread raises by its own deeds: job control's stops for its read,
-// write or change of the terminal from the background (blocked, they would
-// let it through), and a failed write's signals.
+// The stop from the keyboard. Those for a read, write or change of the
+// terminal from the background (SIGTTIN, SIGTTOU) keep their default: the
+// kernel raises them at every try until the process stops, and stops it
+// there, when the terminal is no longer this process's to give back.
+const int stopy[] = {SIGTSTP};
+// What a thread raises by its own deeds, left open in every thread: job
+// control's stops (blocked, they would let a background write through) and
+// a failed write's signals.
 const int wlasne[] = {SIGTTIN, SIGTTOU, SIGPIPE, SIGXFSZ};
 
 std::atomic<bool> przyszedl[NSIG];
@@ -89,7 +91,10 @@ bool wysoko(int &fd)
 
 void *czuwanie(void *)
 {
-	pthread_sigmask(SIG_UNBLOCK, &wziete, nullptr);
+	sigset_t s = wziete;
+	for (int sig : wlasne)
+		sigaddset(&s, sig);
+	pthread_sigmask(SIG_UNBLOCK, &s, nullptr);
 	for (;;) {
 		char b[64];
 		if (read(potok[0], b, sizeof b) < 0 && errno != EINTR)
@@ -151,11 +156,13 @@ void domyslnie(int sig)
 	sigset_t s, stare;
 	sigemptyset(&s);
 	sigaddset(&s, sig);
-	// Held back until the default action is in place: a second stop sent
-	// meanwhile is then one stop with this one, not another after it.
+	// Raised while held back and still recorded, then let through with the
+	// default action: a stop that comes meanwhile, from outside or from a
+	// read the kernel turns into SIGTTIN, is the same stop, and the continue
+	// after it drops this one with it instead of leaving a second.
 	pthread_sigmask(SIG_BLOCK, &s, &stare);
-	signal(sig, SIG_DFL);
 	raise(sig);
+	signal(sig, SIG_DFL);
 	pthread_sigmask(SIG_UNBLOCK, &s, nullptr);
 	// Continued.
 	pthread_sigmask(SIG_BLOCK, &s, nullptr);
