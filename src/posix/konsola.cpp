@@ -92,6 +92,11 @@ void blokujaco()
 void obsluz()
 {
 	for (int sig; (sig = odbierz()) != 0;) {
+		// A read or write from the background raises these again at
+		// every try until the process stops: one that finds it in the
+		// foreground again is left over from before the continue.
+		if ((sig == SIGTTIN || sig == SIGTTOU) && na_przedzie())
+			continue;
 		if (sig != SIGCONT) {
 			oddaj_tryb();
 			oddaj_flagi();

@@ -26,9 +26,10 @@ void czekaj_na_klawisz()
 {
 	unsigned char c;
 	ssize_t r;
-	do
-		r = read(STDIN_FILENO, &c, 1);
-	while (r < 0 && errno == EINTR);
+	// A signal meanwhile (the stop for a read from the background, too)
+	// is acted on here before the read is tried again.
+	while ((r = read(STDIN_FILENO, &c, 1)) < 0 && errno == EINTR)
+		na_biezaco();
 	// The rest of the key and of a paste, type-ahead, a held key's
 	// repeats: none of it is meant for the next program.
 	const auto koniec = steady_clock::now() + najdluzej;
@@ -42,8 +43,8 @@ void czekaj_na_klawisz()
 			break;
 	}
 	// From the background it stops the process first, as a read does.
-	while (tcflush(STDIN_FILENO, TCIFLUSH) != 0 && errno == EINTR) {
-	}
+	while (tcflush(STDIN_FILENO, TCIFLUSH) != 0 && errno == EINTR)
+		na_biezaco();
 }
 
 } // namespace

@@ -22,11 +22,9 @@ const int konczace[] = {SIGHUP,    SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT
 			SIGPWR,
 #endif
 			SIGXCPU,   SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGSYS};
-// The stop from the keyboard. Those for a read, write or change of the
-// terminal from the background (SIGTTIN, SIGTTOU) keep their default: the
-// kernel raises them at every try until the process stops, and stops it
-// there, when the terminal is no longer this process's to give back.
-const int stopy[] = {SIGTSTP};
+// The stops of job control: from the keyboard, and a background process
+// that reads the terminal or changes it.
+const int stopy[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 // What a thread raises by its own deeds, left open in every thread: job
 // control's stops (blocked, they would let a background write through) and
 // a failed write's signals.
