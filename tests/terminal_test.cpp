@@ -503,14 +503,24 @@ TEST(Terminal, TwoStopsInABurstStopThePauseOnceAndOneContinueTakesItRawAgain)
 	EXPECT_TRUE(gotowany(t.ustawienia()));
 }
 
+// The job stopped at the pause by a Ctrl-Z; its pid.
+pid_t zatrzymane_w_pauzie(terminal &t)
+{
+	const pid_t p = zadanie_w_pauzie(t);
+	if (p > 0) {
+		kill(p, SIGTSTP);
+		if (!czekaj_na_stan(p, true))
+			return -1;
+	}
+	return p;
+}
+
 TEST(Terminal, AContinueFollowedAtOnceByAStopLeavesTheTerminalCookedWhileStopped)
 {
 	terminal t({program}, {}, false, sesja::zadanie);
-	const pid_t p = zadanie_w_pauzie(t);
+	const pid_t p = zatrzymane_w_pauzie(t);
 	ASSERT_GT(p, 0) << t.ekran;
 	const przypiete cpu(p);
-	kill(p, SIGTSTP);
-	ASSERT_TRUE(czekaj_na_stan(p, true));
 	int surowy_w_stopie = 0;
 	for (int i = 0; i < 500; i++) {
 		kill(p, SIGCONT);
@@ -533,11 +543,9 @@ TEST(Terminal, AContinueFollowedAtOnceByAnInterruptNeverLeavesTheTerminalRaw)
 	int surowy_po_smierci = 0;
 	for (int i = 0; i < 300; i++) {
 		terminal t({program}, {}, false, sesja::zadanie);
-		const pid_t p = zadanie_w_pauzie(t);
+		const pid_t p = zatrzymane_w_pauzie(t);
 		ASSERT_GT(p, 0) << t.ekran;
 		const przypiete cpu(p);
-		kill(p, SIGTSTP);
-		ASSERT_TRUE(czekaj_na_stan(p, true));
 		kill(p, SIGCONT);
 		odczekaj_us(odstep(i));
 		kill(p, SIGINT);
