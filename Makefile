@@ -70,6 +70,9 @@ package: win32 release $(obce)
 		[ ! -d $(B)/$$t ] || cpack --config $(B)/$$t/CPackConfig.cmake -B $(B) || exit 1; \
 		[ ! -d $(B)/$$t ] || cmake --build $(B)/$$t --target archiwum || exit 1; \
 	done
+	@# The 32-bit ARM program runs on ARMv6: packaged for Debian's armel too.
+	@if [ -d $(B)/linux-armhf ]; then cpack --config $(B)/linux-armhf/CPackConfig.cmake \
+		-B $(B) -D CPACK_DEBIAN_PACKAGE_ARCHITECTURE=armel; fi
 
 clean:
 	rm -rf $(B)

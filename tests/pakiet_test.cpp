@@ -2,6 +2,8 @@
 // with the manual page and the licence, as they install and run them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <set>
 #include <sstream>
 #include <string>
@@ -30,6 +32,20 @@ void PrintTo(const maszyna &m, std::ostream *o)
 
 const std::string wersja = WERSJA;
 
+// The release's date, as the changelog's last line has it, in UTC in date's
+// format.
+std::string wydanie(const std::string &format)
+{
+	const std::string zmiany = tresc(ZRODLA "/pakiet/changelog");
+	const auto podpis = zmiany.find(">  ");
+	if (podpis == std::string::npos)
+		return "?";
+	const wynik w = uruchom({"/bin/date", "-u", "-d",
+				 zmiany.substr(podpis + 3, zmiany.find('\n', podpis) - podpis - 3),
+				 format});
+	return w.out.substr(0, w.out.find('\n'));
+}
+
 std::string deb(const maszyna &m)
 {
 	return katalog + "/rekurencja_" + wersja + "_" + m.deb + ".deb";
@@ -44,7 +60,10 @@ const std::vector<maszyna> maszyny = {
 	{"amd64", "x86_64", {""}},
 	{"arm64", "arm64", {"/usr/bin/qemu-aarch64-static"}},
 	{"armhf", "armhf", {"/usr/bin/qemu-arm-static", "/usr/bin/qemu-arm-static -cpu arm1176"}},
-	{"i386", "i386", {"/usr/bin/qemu-i386-static"}}};
+	{"i386", "i386", {"/usr/bin/qemu-i386-static"}},
+	// The armhf program again, for Debian's port to the Pi 1 and Zero; it
+	// shares the armhf archive.
+	{"armel", "armhf", {"/usr/bin/qemu-arm-static -cpu arm1176"}}};
 
 // The program runs a count byte for byte, and refuses its bound + 1.
 void dziala(const std::string &emulator, const std::string &program)
@@ -64,7 +83,7 @@ void dziala(const std::string &emulator, const std::string &program)
 
 class Pakiety : public testing::TestWithParam<maszyna> {};
 
-TEST_P(Pakiety, TheArchiveHoldsOneFolderWhoseProgramRunsOnItsMachine)
+TEST_P(Pakiety, TheArchiveHoldsOneFolderOwnedByRootWhoseProgramRunsOnItsMachine)
 {
 	POTRZEBNE(tar(GetParam()));
 	const std::string folder = "rekurencja-" + wersja + "-linux-" + GetParam().tar;
@@ -72,6 +91,17 @@ TEST_P(Pakiety, TheArchiveHoldsOneFolderWhoseProgramRunsOnItsMachine)
 		  (std::set<std::string>{folder + "/", folder + "/rekurencja",
 					 folder + "/rekurencja.1", folder + "/LICENSE",
 					 folder + "/README"}));
+	// Unpacked as root, it belongs to root, whoever built it; every entry
+	// is dated as the release, not as the build.
+	opcje utc;
+	utc.srodowisko = {"TZ=UTC0"};
+	const wynik wpisy = uruchom({"/bin/tar", "--numeric-owner", "-tvzf", tar(GetParam())}, utc);
+	const std::string dnia = wydanie("+%F %H:%M");
+	std::istringstream s(wpisy.out);
+	for (std::string l; std::getline(s, l);) {
+		EXPECT_NE(l.find(" 0/0 "), std::string::npos) << l;
+		EXPECT_NE(l.find(" " + dnia + " "), std::string::npos) << l;
+	}
 	const tymczasowy t("tar");
 	ASSERT_TRUE(rozpakuj(tar(GetParam()), t.sciezka));
 	for (const auto &e : GetParam().emulatory)
@@ -96,15 +126,15 @@ TEST_P(Pakiety, ThePackageHoldsTheProgramItsPageAndItsLicence)
 		dziala(e, t.sciezka + "/usr/bin/rekurencja");
 }
 
+// Not a tag, pedantic, informational and experimental ones too, but those
+// overridden with a reason.
 TEST_P(Pakiety, LintianHasNothingToSay)
 {
 	POTRZEBNE(deb(GetParam()));
 	POTRZEBNE("/usr/bin/lintian");
-	const wynik w = uruchom({"/usr/bin/lintian", deb(GetParam())});
+	const wynik w = uruchom({"/usr/bin/lintian", "-I", "-E", "--pedantic", deb(GetParam())});
 	EXPECT_EQ(w.status, 0) << w.out << w.err;
-	std::istringstream s(w.out);
-	for (std::string l; std::getline(s, l);)
-		EXPECT_FALSE(l.rfind("E:", 0) == 0 || l.rfind("W:", 0) == 0) << l;
+	EXPECT_EQ(w.out, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Pakiety, Pakiety, testing::ValuesIn(maszyny),
@@ -140,6 +170,52 @@ TEST(Pakiety, InstalledWithDpkgItIsOnThePathAndLeavesNothingWhenRemoved)
 			<< "left behind: " << p;
 	}
 	EXPECT_GE(plikow, 4) << lista.out;
+}
+
+// The newest glibc symbol version a program asks for, as 100 * major +
+// minor; 0 for none.
+int glibc(const std::string &program)
+{
+	const wynik w = uruchom({OBJDUMP, "-T", program});
+	int najnowsza = 0;
+	for (auto i = w.out.find("GLIBC_"); i != std::string::npos;
+	     i = w.out.find("GLIBC_", i + 1)) {
+		int duza = 0, mala = 0;
+		if (std::sscanf(w.out.c_str() + i, "GLIBC_%d.%d", &duza, &mala) >= 1)
+			najnowsza = std::max(najnowsza, 100 * duza + mala);
+	}
+	return najnowsza;
+}
+
+// Ubuntu 20.04 and Debian 11, still on school machines, have glibc 2.31.
+TEST(Pakiety, TheX86ProgramRunsOnGlibc231AndUp)
+{
+	POTRZEBNE(deb(maszyny[0]));
+	const tymczasowy t("glibc");
+	ASSERT_EQ(uruchom({"/usr/bin/dpkg-deb", "-x", deb(maszyny[0]), t.sciezka}).status, 0);
+	for (const std::string &p : {std::string(PROGRAM), t.sciezka + "/usr/bin/rekurencja"}) {
+		EXPECT_LE(glibc(p), 231) << p;
+		EXPECT_EQ(uruchom({OBJDUMP, "-p", p}).out.find("NEEDED"), std::string::npos)
+			<< p << " needs a library";
+	}
+	// No Depends: dpkg-deb prints an empty line for a field not there.
+	EXPECT_EQ(uruchom({"/usr/bin/dpkg-deb", "-f", deb(maszyny[0]), "Depends"}).out, "\n");
+}
+
+// The version is said in project(); the manual page and the changelog say
+// the same, and carry the same date.
+TEST(Pakiety, TheManualPageAndTheChangelogNameTheBuildsVersion)
+{
+	const std::string strona = tresc(ZRODLA "/man/rekurencja.1");
+	const std::string zmiany = tresc(ZRODLA "/pakiet/changelog");
+	EXPECT_EQ(zmiany.substr(0, zmiany.find('\n')),
+		  "rekurencja (" + wersja + ") unstable; urgency=medium");
+	const auto th = strona.find("\n.TH ");
+	ASSERT_NE(th, std::string::npos);
+	const std::string naglowek = strona.substr(th + 1, strona.find('\n', th + 1) - th - 1);
+	EXPECT_NE(naglowek.find("\"rekurencja " + wersja + "\""), std::string::npos) << naglowek;
+	// The page's date is the release's.
+	EXPECT_NE(naglowek.find(" 1 " + wydanie("+%F") + " "), std::string::npos) << naglowek;
 }
 
 TEST(Pakiety, TheManualPageRendersWithoutWarnings)
