@@ -229,6 +229,22 @@ void nacisnij(terminal &t)
 	ASSERT_TRUE(t.czekaj_na("\r\n", 10000, przed_klawiszem)) << t.ekran;
 }
 
+// fg once the shell waits at its prompt after reporting the stop, and the
+// pause raw again once the shell has named the job it resumes: before
+// that, a key could reach the pause as type-ahead, or the shell.
+void na_przod(terminal &t)
+{
+	const auto stop = t.ekran.rfind("Stopped");
+	ASSERT_NE(stop, std::string::npos) << t.ekran;
+	ASSERT_TRUE(t.czekaj_na("# ", 10000, stop)) << t.ekran.substr(stop);
+	const auto od = t.ekran.size();
+	t.pisz("fg\n");
+	// (After SIGSTOP dash leaves the pause's mode in place: fg is not
+	// echoed.)
+	ASSERT_TRUE(t.czekaj_na(program + "\r\n", 10000, od)) << t.ekran.substr(od);
+	EXPECT_TRUE(t.surowy(5000)) << "the pause waits for Enter";
+}
+
 // The shell goes on after the program and ends cleanly.
 void wyjdz(terminal &t)
 {
@@ -244,12 +260,8 @@ TEST(Terminal, StoppedAtThePauseItGivesTheTerminalBackAndResumesRaw)
 	const termios przed = w_powloce(t, program, "1\n");
 	zatrzymaj(t);
 	jak_przedtem(t.ustawienia(), przed);
-	const auto przed_fg = t.ekran.size();
-	t.pisz("fg\n");
 	// bash hands the terminal back as it found it; the pause must go raw again.
-	EXPECT_TRUE(t.surowy(2000)) << "the pause waits for Enter again";
-	// The key once bash has handed the terminal over.
-	ASSERT_TRUE(t.czekaj_na(program + "\r\n", 10000, przed_fg)) << t.ekran;
+	ASSERT_NO_FATAL_FAILURE(na_przod(t));
 	ASSERT_NO_FATAL_FAILURE(nacisnij(t));
 	t.pisz("echo status=$((40+$?))\n");
 	EXPECT_TRUE(t.czekaj_na("status=40")) << t.ekran;
@@ -327,11 +339,10 @@ TEST_P(Powloki, APauseReachedInTheBackgroundLeavesTheTerminalToTheShell)
 	const auto po_pauzie = t.ekran.size();
 	t.pisz("echo widac\n");
 	EXPECT_TRUE(t.czekaj_na("echo widac\r\n", 10000, po_pauzie)) << t.ekran.substr(po_pauzie);
-	// Back in the foreground, the pause takes the terminal and one key,
-	// once the shell has handed it over.
-	t.pisz("fg\n");
-	EXPECT_TRUE(t.surowy(5000)) << "the pause waits for Enter" << t.ekran.substr(po_pauzie);
-	ASSERT_TRUE(t.czekaj_na(program + "\r\n", 10000, po_pauzie)) << t.ekran.substr(po_pauzie);
+	// Stopped by its read there, as the shell reports.
+	ASSERT_TRUE(t.czekaj_na("Stopped", 10000, po_pauzie)) << t.ekran.substr(po_pauzie);
+	// Back in the foreground, the pause takes the terminal and one key.
+	ASSERT_NO_FATAL_FAILURE(na_przod(t));
 	ASSERT_NO_FATAL_FAILURE(nacisnij(t));
 	t.pisz("echo status=$((40+$?))\n");
 	EXPECT_TRUE(t.czekaj_na("status=40")) << t.ekran.substr(po_pauzie);
@@ -347,10 +358,7 @@ TEST_P(Powloki, StoppedBySigstopThePauseIsRawAgainInTheForeground)
 	ASSERT_GT(p, 0);
 	kill(p, SIGSTOP);
 	ASSERT_TRUE(t.czekaj_na("Stopped")) << t.ekran;
-	const auto po_stopie = t.ekran.size();
-	t.pisz("fg\n");
-	ASSERT_TRUE(t.czekaj_na(program + "\r\n", 10000, po_stopie)) << t.ekran;
-	EXPECT_TRUE(t.surowy(2000)) << "the pause waits for Enter";
+	ASSERT_NO_FATAL_FAILURE(na_przod(t));
 	ASSERT_NO_FATAL_FAILURE(nacisnij(t));
 	t.pisz("echo status=$((40+$?))\n");
 	EXPECT_TRUE(t.czekaj_na("status=40")) << t.ekran;
