@@ -44,7 +44,8 @@ std::string pomoc()
 	       "  --version  pokazuje wersje i konczy\n"
 	       "\n"
 	       "Kod wyjscia: 0 po kazdym przebiegu do konca, takze dla odpowiedzi\n"
-	       "bez liczby; 1, gdy nie mozna pisac na standardowe wyjscie; 2 dla\n"
+	       "bez liczby; 1, gdy nie mozna pisac na standardowe wyjscie albo\n"
+	       "czytac ze standardowego wejscia (komunikat podaje powod); 2 dla\n"
 	       "blednych argumentow.\n";
 }
 
