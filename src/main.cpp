@@ -56,6 +56,9 @@ int main(int argc, char **argv)
 			  << "\n";
 		x = 0;
 	}
+	// The prompts are written as the reply is read: where they could not
+	// be, the reason is kept before the checks below change errno.
+	zauwaz();
 	if (x > 0 && !starczy_pamieci(x))
 		std::cerr << "rekurencja: za malo pamieci na " << x << " wywolan\n";
 	else if (x > 0 && !na_stosie(rekurencja, x))

@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include "stos.h"
-#include "wyjscie.h"
 
 namespace {
 
@@ -236,8 +235,5 @@ bajty w_systemie()
 
 bool starczy_pamieci(int n)
 {
-	// First after the reply: a prompt that could not be written says why
-	// before the files read here change errno.
-	zauwaz();
 	return potrzeba(n) <= std::min(w_cgroup("", std::to_string(getpid())), w_systemie());
 }
