@@ -14,6 +14,8 @@
 
 using namespace std::literals;
 
+constexpr unsigned long long mib = 1 << 20;
+
 static void rekurencja(int n)
 {
 	// Past a failed write nothing more can be shown: no deeper.
@@ -59,8 +61,12 @@ int main(int argc, char **argv)
 	// The prompts are written as the reply is read: where they could not
 	// be, the reason is kept before the checks below change errno.
 	zauwaz();
-	if (x > 0 && !starczy_pamieci(x))
-		std::cerr << "rekurencja: za malo pamieci na " << x << " wywolan\n";
+	if (const auto o = x > 0 ? za_malo(x) : std::nullopt)
+		std::cerr << "rekurencja: za malo pamieci na " << x << " wywolan: potrzeba "
+			  << (o->potrzeba + mib - 1) / mib << " MiB, a " << o->g.nazwa
+			  << " pozwala na " << o->g.zostalo / mib << " MiB\n"
+			  << "rekurencja: najwieksza liczba, ktora teraz przejdzie: "
+			  << o->najwiecej << "\n";
 	else if (x > 0 && !na_stosie(rekurencja, x))
 		std::cerr << "rekurencja: system nie dal stosu na " << x << " wywolan\n";
 

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <vector>
 
 // Largest count carried out: its stack must fit the address space.
 constexpr int najwiecej = sizeof(void *) >= 8 ? 100000000 : 10000000;
@@ -33,9 +35,12 @@ constexpr std::size_t poziom = ramka + ramka / 8;
 constexpr std::size_t poziom = ramka;
 #endif
 
-// Address space reserved a level: room for a compiler that lays the frame
-// out more generously, where the 32-bit address space leaves any.
-constexpr std::size_t rezerwa = sizeof(void *) >= 8 ? 4 * ramka : ramka * 3 / 2;
+// Address space reserved a level: twice the frame on 64-bit, what the
+// same level takes where frame pointers are kept (measured with GCC and
+// Clang, -O1 to -O3 and -Os, with and without the hardening flags: 16
+// bytes, and 32 with -fno-omit-frame-pointer); half as much again on
+// 32-bit, whose address space leaves no more.
+constexpr std::size_t rezerwa = sizeof(void *) >= 8 ? 2 * ramka : ramka * 3 / 2;
 
 // Room above the deepest level for the stream calls and the thread start.
 constexpr std::size_t zapas = 1 << 20;
@@ -56,8 +61,39 @@ constexpr unsigned long long potrzeba(int n)
 	return p + p / 512 + p / 64 + (2 << 20);
 }
 
-// Whether the memory the process can still get holds the stack for n levels.
-bool starczy_pamieci(int n);
+// The stack reserved for n levels.
+constexpr unsigned long long rezerwa_dla(int n)
+{
+	return static_cast<unsigned long long>(n) * rezerwa + zapas;
+}
+
+// Address space a run of n levels maps: its stack's reserve, and room for
+// the guard page, the rounding to pages and what the heap may still take.
+constexpr unsigned long long przestrzen(int n)
+{
+	return rezerwa_dla(n) + zapas;
+}
+
+// A bound on what a run may take, as the host sets it now.
+struct granica {
+	const char *nazwa;          // what sets it, as a refusal names it
+	unsigned long long zostalo; // bytes still to be had under it
+	bool przestrzen;            // of address space, which the reserve takes, not memory
+};
+
+// Every bound the host sets now.
+std::vector<granica> granice();
+
+// A count refused: the tightest bound it breaks, what it needs under that
+// bound, and the largest count that breaks none.
+struct odmowa {
+	granica g;
+	unsigned long long potrzeba;
+	int najwiecej;
+};
+
+// Why n levels cannot be run now; none where they can.
+std::optional<odmowa> za_malo(int n);
 
 // Runs f(n) on a stack of its own, reserved for n levels and committed
 // no further than they need. False, with nothing run, when the system

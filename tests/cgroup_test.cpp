@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "posix/pamiec.h"
@@ -14,12 +15,13 @@
 namespace {
 
 constexpr std::uint64_t M = 1 << 20, brak = UINT64_MAX;
-const std::string pid = "4242"; // the process the files are of
+const std::optional<std::uint64_t> nieznany; // the process in no mount of its hierarchy
+const std::string pid = "4242";              // the process the files are of
 
 struct uklad {
 	const char *nazwa;
 	std::map<std::string, std::string> pliki; // path below the root: contents
-	std::uint64_t zostalo;
+	std::optional<std::uint64_t> zostalo;
 };
 
 void PrintTo(const uklad &u, std::ostream *o)
@@ -61,8 +63,9 @@ void grupa2(std::map<std::string, std::string> &p, const std::string &d, const s
 std::vector<uklad> uklady()
 {
 	std::vector<uklad> u;
-	auto dodaj = [&](const char *nazwa, std::string mountinfo, std::string cgroup,
-			 std::uint64_t zostalo) -> std::map<std::string, std::string> & {
+	auto dodaj =
+		[&](const char *nazwa, std::string mountinfo, std::string cgroup,
+		    std::optional<std::uint64_t> zostalo) -> std::map<std::string, std::string> & {
 		u.push_back({nazwa,
 			     {{"/proc/self/mountinfo", inne + mountinfo},
 			      {"/proc/self/cgroup", cgroup}},
@@ -95,13 +98,14 @@ std::vector<uklad> uklady()
 	grupa1(g, mv1, 100 * M, 90 * M);
 	// Mounts of other subtrees, the process in none of their folders: its
 	// limit is unknown, and nothing is taken as free.
-	auto &h = dodaj("V1OtherSubtree", v1("/foo", mv1), "4:memory:/bar\n", 0);
+	auto &h = dodaj("V1OtherSubtree", v1("/foo", mv1), "4:memory:/bar\n", nieznany);
 	grupa1(h, mv1 + "/bar", 10 * M, 9 * M);
 	grupa1(h, mv1, 10 * M, 9 * M);
-	auto &i = dodaj("V1PrefixNotAncestor", v1("/foo", mv1), "4:memory:/foobar\n", 0);
+	auto &i = dodaj("V1PrefixNotAncestor", v1("/foo", mv1), "4:memory:/foobar\n", nieznany);
 	grupa1(i, mv1 + "bar", 10 * M, 9 * M);
 	grupa1(i, mv1, 10 * M, 9 * M);
-	auto &j = dodaj("V2OtherContainer", v2("/docker/abc", mv2), "0::/user.slice/u.scope\n", 0);
+	auto &j = dodaj("V2OtherContainer", v2("/docker/abc", mv2), "0::/user.slice/u.scope\n",
+			nieznany);
 	grupa2(j, mv2 + "/user.slice/u.scope", std::to_string(10 * M), 9 * M);
 	grupa2(j, mv2, std::to_string(10 * M), 9 * M);
 	j[mv2 + "/cgroup.controllers"] = "cpu io memory pids\n";
@@ -120,12 +124,30 @@ std::vector<uklad> uklady()
 	grupa2(n2, mv2 + "/a/b", std::to_string(40 * M), 10 * M);
 	n2[mv2 + "/a/b/cgroup.procs"] = pid + "\n";
 	n2[mv2 + "/cgroup.controllers"] = "memory\n";
-	auto &n3 = dodaj("V1NamespaceNotFound", v1("/..", mv1), "4:memory:/\n", 0);
+	auto &n3 = dodaj("V1NamespaceNotFound", v1("/..", mv1), "4:memory:/\n", nieznany);
 	grupa1(n3, mv1 + "/ns/x", 300 * M, 280 * M);
 	n3[mv1 + "/ns/x/cgroup.procs"] = "17\n";
-	// Clean file pages on either list are free, less the dirty ones, those
-	// being written back, and what the process itself has mapped.
-	auto &p = dodaj("V1ActiveCache", v1("/", mv1), "4:memory:/t\n", 170 * M);
+	// A second mount of the hierarchy showing another subtree, as container
+	// tools make, says nothing where the first shows the process.
+	auto &s = dodaj("V1SiblingMountedToo", v1("/", mv1) + v1("/inna", "/run/inna"),
+			"4:memory:/a\n", 90 * M);
+	grupa1(s, mv1 + "/a", 100 * M, 10 * M);
+	s["/run/inna/cgroup.procs"] = "17\n";
+	auto &s2 = dodaj("V2SiblingMountedToo", v2("/inna", "/run/inna") + v2("/", mv2), "0::/a\n",
+			 90 * M);
+	grupa2(s2, mv2 + "/a", std::to_string(100 * M), 10 * M);
+	s2["/run/inna/cgroup.procs"] = "17\n";
+	s2["/run/inna/cgroup.controllers"] = "memory\n";
+	// A namespace hiding the way, and a sibling mounted too: the mount whose
+	// cgroup.procs lists the process has it.
+	auto &s3 = dodaj("V1NamespaceSiblingMountedToo",
+			 v1("/../inna", "/run/inna") + v1("/..", mv1), "4:memory:/\n", 20 * M);
+	grupa1(s3, mv1 + "/ns", 300 * M, 280 * M);
+	s3[mv1 + "/ns/cgroup.procs"] = pid + "\n";
+	s3["/run/inna/cgroup.procs"] = "17\n";
+	// File pages on either list are free, dirty or being written back too,
+	// all but those the process itself has mapped.
+	auto &p = dodaj("V1ActiveCache", v1("/", mv1), "4:memory:/t\n", 200 * M);
 	grupa1(p, mv1 + "/t", 300 * M, 290 * M);
 	p[mv1 + "/t/memory.stat"] = "cache 0\ntotal_active_file " + std::to_string(150 * M) +
 				    "\ntotal_inactive_file " + std::to_string(50 * M) +
@@ -133,7 +155,7 @@ std::vector<uklad> uklady()
 				    "\ntotal_writeback " + std::to_string(10 * M) + "\n";
 	p["/proc/self/status"] = "Name:\trekurencja\nRssFile:\t     " + std::to_string(10 * 1024) +
 				 " kB\nRssShmem: 0 kB\n";
-	auto &q = dodaj("V2ActiveCache", v2("/", mv2), "0::/t\n", 150 * M);
+	auto &q = dodaj("V2ActiveCache", v2("/", mv2), "0::/t\n", 160 * M);
 	grupa2(q, mv2 + "/t", std::to_string(300 * M), 290 * M);
 	q[mv2 + "/t/memory.stat"] = "anon 0\nactive_file " + std::to_string(100 * M) +
 				    "\ninactive_file " + std::to_string(50 * M) + "\nfile_dirty " +

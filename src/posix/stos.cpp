@@ -62,8 +62,7 @@ void zawczasu(char *wierzch, std::size_t ile, const std::atomic<bool> &koniec)
 bool na_stosie(void (*f)(int), int n)
 {
 	const std::size_t strona = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-	const std::size_t stos =
-		(static_cast<std::size_t>(n) * rezerwa + zapas + strona - 1) / strona * strona;
+	const std::size_t stos = (rezerwa_dla(n) + strona - 1) / strona * strona;
 	int flagi = MAP_PRIVATE | MAP_ANONYMOUS;
 #ifdef MAP_NORESERVE
 	flagi |= MAP_NORESERVE; // address space now, memory as the stack grows

@@ -1,12 +1,16 @@
-// What memory the process can still get: what the system can still commit.
+// What memory and address space the process can still get.
 #include "stos.h"
 
 #include <windows.h>
 
-bool starczy_pamieci(int n)
+std::vector<granica> granice()
 {
-	// What can still be committed, in memory and the page file.
 	MEMORYSTATUSEX m = {};
 	m.dwLength = sizeof m;
-	return !GlobalMemoryStatusEx(&m) || potrzeba(n) <= m.ullAvailPageFile;
+	if (!GlobalMemoryStatusEx(&m))
+		return {};
+	// What can still be committed, in memory and the page file, and the
+	// free part of the process's address space, which the reserve takes.
+	return {{"system", m.ullAvailPageFile, false},
+		{"przestrzen adresowa procesu", m.ullAvailVirtual, true}};
 }

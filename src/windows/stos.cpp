@@ -23,7 +23,7 @@ bool na_stosie(void (*f)(int), int n)
 {
 	zadanie z = {f, n};
 	// Reserved whole, committed page by page as the recursion goes down.
-	HANDLE t = CreateThread(nullptr, static_cast<SIZE_T>(n) * rezerwa + zapas, start, &z,
+	HANDLE t = CreateThread(nullptr, static_cast<SIZE_T>(rezerwa_dla(n)), start, &z,
 				STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
 	if (t == nullptr)
 		return false;
