@@ -112,7 +112,9 @@ wynik uruchom(const std::vector<std::string> &argv, const opcje &o)
 		if (!o.cgroup.empty() &&
 		    !(std::ofstream(o.cgroup + "/cgroup.procs") << getpid() << std::flush))
 			_exit(126);
-		for (auto [zasob, ile] : {std::pair{RLIMIT_AS, o.pamiec}, {RLIMIT_STACK, o.stos}}) {
+		for (auto [zasob, ile] : {std::pair{RLIMIT_AS, o.pamiec},
+					  {RLIMIT_STACK, o.stos},
+					  {RLIMIT_DATA, o.dane}}) {
 			const rlimit r = {static_cast<rlim_t>(ile), static_cast<rlim_t>(ile)};
 			if (ile > 0)
 				setrlimit(zasob, &r);

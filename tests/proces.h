@@ -20,7 +20,7 @@ struct opcje {
 	bool stdout_bez_czytelnika = false;  // a pipe whose reading end is gone
 	std::size_t stdout_do_bajtow = 0;    // the reader goes after this many bytes
 	std::vector<std::string> srodowisko; // NAME=value, added or replacing
-	long pamiec = 0, stos = 0;           // limits on address space and main stack, bytes
+	long pamiec = 0, stos = 0, dane = 0; // limits on address space, main stack, data; bytes
 	std::string cgroup;                  // a cgroup folder to run in
 };
 

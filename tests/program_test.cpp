@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <regex>
 #include <string>
 
 #include <sys/stat.h>
@@ -61,22 +63,10 @@ TEST(Deep, CountsBeyondAnOrdinaryStackPrintWhole)
 	gleboko({program}, 1000000, stos);
 }
 
-TEST(Deep, ARefusedStackIsReportedNotACrash)
-{
-	if (budowa == "Asan")
-		GTEST_SKIP() << "the sanitizers need more address space than the limit";
-	opcje o("100000000\n");
-	o.pamiec = 512l << 20;
-	wynik w = uruchom({program}, o);
-	EXPECT_EQ(w.out, oczekiwane(""));
-	EXPECT_NE(w.err.find("system nie dal stosu na 100000000 wywolan"), std::string::npos)
-		<< w.err;
-	EXPECT_EQ(kod(w), 0);
-}
-
 // A memory cgroup of its own with a limit, removed again at the end.
 struct cgroup {
-	explicit cgroup(long granica)
+	explicit cgroup(long granica, const std::string &nazwa = "")
+	    : sciezka("/sys/fs/cgroup/memory/rekurencja-test-" + std::to_string(getpid()) + nazwa)
 	{
 		if (mkdir(sciezka.c_str(), 0755) != 0)
 			return;
@@ -89,28 +79,40 @@ struct cgroup {
 		if (zrobiony)
 			rmdir(sciezka.c_str());
 	}
-	const std::string sciezka =
-		"/sys/fs/cgroup/memory/rekurencja-test-" + std::to_string(getpid());
+	const std::string sciezka;
 	bool zrobiony = false;
 	std::string folder; // empty when none could be made
 };
 
-#define W_CGROUP(c, granica)                                                                       \
-	cgroup c(granica);                                                                         \
+#define W_CGROUP(c, ...)                                                                           \
+	cgroup c(__VA_ARGS__);                                                                     \
 	if (c.folder.empty()) {                                                                    \
 		ASSERT_FALSE(pod_ci()) << "no memory cgroup could be made under CI";               \
 		GTEST_SKIP() << "no memory cgroup can be made here (root and cgroup v1 needed)";   \
 	}
 
-// A run inside the cgroup, started through przed where given: whole, or
-// refused before the descent with the message and no pairs; false when
-// refused.
-bool caly_albo_odmowa(const cgroup &c, int x, std::vector<std::string> przed = {})
+opcje w_grupie(const cgroup &c)
+{
+	opcje o;
+	o.cgroup = c.folder;
+	return o;
+}
+
+// A refusal as the program words it, read back.
+struct odmowa {
+	long potrzeba = 0, pozwala = 0; // MiB
+	std::string skad;               // the bound it names
+	int najwiecej = 0;              // the largest count it says passes now
+};
+
+// A run of x, started through przed where given: whole, or refused before
+// the descent with the two lines and no pairs, never killed half way. The
+// refusal, none where the run was whole.
+std::optional<odmowa> odmowa_na(opcje o, int x, std::vector<std::string> przed = {})
 {
 	lancuch l(x);
 	std::size_t bajtow = 0;
-	opcje o(std::to_string(x) + "\n");
-	o.cgroup = c.folder;
+	o.wejscie = std::to_string(x) + "\n";
 	o.ujscie = [&](std::string_view k) {
 		bajtow += k.size();
 		l(k);
@@ -120,22 +122,71 @@ bool caly_albo_odmowa(const cgroup &c, int x, std::vector<std::string> przed = {
 	EXPECT_EQ(kod(w), 0) << x << ": killed half way, " << bajtow << " bytes";
 	if (w.err.empty()) {
 		EXPECT_TRUE(l.dobry()) << x << ": " << l.blad;
-		return true;
+		return std::nullopt;
 	}
-	EXPECT_EQ(w.err, "rekurencja: za malo pamieci na " + std::to_string(x) + " wywolan\n");
+	const std::regex wzor("rekurencja: za malo pamieci na " + std::to_string(x) +
+			      " wywolan: potrzeba ([0-9]+) MiB, a (.+) pozwala na ([0-9]+) MiB\n"
+			      "rekurencja: najwieksza liczba, ktora teraz przejdzie: ([0-9]+)\n");
+	std::smatch m;
+	EXPECT_TRUE(std::regex_match(w.err, m, wzor)) << w.err;
 	EXPECT_EQ(bajtow, oczekiwane("").size()) << x;
-	return false;
+	if (m.empty())
+		return odmowa{};
+	return odmowa{std::stol(m[1]), std::stol(m[3]), m[2], std::stoi(m[4])};
+}
+
+// Under a limit on address space or on data, what the stack can be mapped
+// for is carried out, and the rest refused before the descent by name.
+TEST(Deep, UnderAnAddressSpaceOrDataLimitOnlyWhatCannotBeMappedIsRefused)
+{
+	if (budowa == "Asan")
+		GTEST_SKIP() << "the sanitizers need more address space than such limits leave";
+	const int x = 10000000;
+	const long szczyt = gleboko({program}, x) * 1024;
+	const std::pair<long opcje::*, std::string> limity[] = {
+		{&opcje::pamiec, "limit przestrzeni adresowej (ulimit -v)"},
+		{&opcje::dane, "limit segmentu danych (ulimit -d)"}};
+	for (const auto &[limit, nazwa] : limity) {
+		opcje o;
+		o.*limit = static_cast<long>(szczyt * 2.7);
+		EXPECT_FALSE(odmowa_na(o, x)) << nazwa << " at 2.7 times the run's peak";
+		o.*limit = szczyt / 2;
+		const auto r = odmowa_na(o, x);
+		ASSERT_TRUE(r) << nazwa << " at half the run's peak";
+		EXPECT_EQ(r->skad, nazwa);
+		EXPECT_LT(r->pozwala, szczyt / 2 >> 20);
+		EXPECT_GT(r->potrzeba, szczyt >> 20);
+		// The count it names is carried out under the limit, and little more.
+		ASSERT_GT(r->najwiecej, x / 5);
+		EXPECT_FALSE(odmowa_na(o, r->najwiecej)) << nazwa;
+		EXPECT_TRUE(odmowa_na(o, r->najwiecej + r->najwiecej / 100)) << nazwa;
+	}
 }
 
 const poziomy budowy = zapytaj({POZIOM});
 
 TEST(Deep, ACountBeyondTheMemoryAtHandIsRefusedBeforeTheDescent)
 {
-	W_CGROUP(c, 300l << 20);
+	const long granica = 300l << 20;
+	W_CGROUP(c, granica);
 	// Without the check the kernel kills it some way down the chain.
-	EXPECT_FALSE(caly_albo_odmowa(c, 100000000));
+	const auto o = odmowa_na(w_grupie(c), 100000000);
+	ASSERT_TRUE(o);
+	// What the refusal says: the levels' memory and a little more, the
+	// limit less what the cgroup holds already, and a count that fits.
+	ASSERT_GT(budowy.poziom, 0);
+	EXPECT_EQ(o->skad, "limit cgroup pamieci");
+	EXPECT_GE(o->potrzeba, 1e8 * budowy.poziom / (1 << 20));
+	EXPECT_LE(o->potrzeba, 1e8 * budowy.poziom * 1.05 / (1 << 20) + 4);
+	EXPECT_LE(o->pozwala, granica >> 20);
+	EXPECT_GE(o->pozwala, (granica >> 20) - 30);
+	// The count named passes; the next run finds the cgroup holding a few
+	// KiB more of the kernel's own, so it is tried a hair under.
+	EXPECT_FALSE(odmowa_na(w_grupie(c), o->najwiecej - o->najwiecej / 200))
+		<< "the count named is refused";
+	EXPECT_TRUE(odmowa_na(w_grupie(c), o->najwiecej + o->najwiecej / 50));
 	// What fits the limit is carried out in it.
-	EXPECT_TRUE(caly_albo_odmowa(c, 1000000));
+	EXPECT_FALSE(odmowa_na(w_grupie(c), 1000000));
 }
 
 TEST(Deep, NearTheMemoryLimitEveryRunIsWholeOrRefusedNeverKilled)
@@ -148,10 +199,21 @@ TEST(Deep, NearTheMemoryLimitEveryRunIsWholeOrRefusedNeverKilled)
 	const double wszystkie = granica / budowy.poziom;
 	// Killed they were in a narrow band just under the whole: that band is
 	// swept finely, where a refusal costs nothing.
-	EXPECT_TRUE(caly_albo_odmowa(c, static_cast<int>(wszystkie * 0.95)))
+	EXPECT_FALSE(odmowa_na(w_grupie(c), static_cast<int>(wszystkie * 0.95)))
 		<< "5% under the limit is refused";
 	for (int tysieczne = 960; tysieczne <= 1000; tysieczne += tysieczne < 980 ? 5 : 1)
-		caly_albo_odmowa(c, static_cast<int>(wszystkie * tysieczne / 1000));
+		odmowa_na(w_grupie(c), static_cast<int>(wszystkie * tysieczne / 1000));
+}
+
+// One figure of a cgroup's memory.stat.
+long ze_statystyk(const cgroup &c, const std::string &nazwa)
+{
+	std::ifstream stat(c.folder + "/memory.stat");
+	std::string n;
+	long b = 0;
+	while (stat >> n >> b && n != nazwa) {
+	}
+	return n == nazwa ? b : 0;
 }
 
 // Clean page cache charged to the cgroup, on the list where the kernel
@@ -174,23 +236,17 @@ TEST_P(Podreczna, CleanPageCacheInTheCgroupDoesNotCountAsUsed)
 	// 250 MiB written to disk from inside the cgroup and synced: charged
 	// to it, and the kernel's to drop.
 	const tymczasowy folder("cache", ".");
-	opcje o;
-	o.cgroup = c.folder;
 	const wynik w =
 		uruchom({"/bin/sh", "-c",
 			 "dd if=/dev/zero of=\"$0\" bs=1M count=250 conv=fsync 2>/dev/null" +
 				 std::string(GetParam().polecenie),
 			 folder.sciezka + "/plik"},
-			o);
+			w_grupie(c));
 	ASSERT_EQ(w.status, 0) << w.err;
-	std::ifstream stat(c.folder + "/memory.stat");
-	std::string nazwa;
-	long pliki = 0;
-	while (stat >> nazwa >> pliki && nazwa != GetParam().lista) {
-	}
-	ASSERT_GE(pliki, 200l << 20) << "the page cache is not on " << GetParam().lista;
+	ASSERT_GE(ze_statystyk(c, GetParam().lista), 200l << 20)
+		<< "the page cache is not on " << GetParam().lista;
 	// A stack of 100 MiB: more than the limit leaves beside the cache.
-	EXPECT_TRUE(caly_albo_odmowa(c, static_cast<int>((100 << 20) / budowy.poziom)));
+	EXPECT_FALSE(odmowa_na(w_grupie(c), static_cast<int>((100 << 20) / budowy.poziom)));
 }
 
 // Read twice more, the kernel keeps it on the active list, and drops it
@@ -202,15 +258,78 @@ INSTANTIATE_TEST_SUITE_P(
 					 " && cat \"$0\" >/dev/null && cat \"$0\" >/dev/null"}),
 	[](const auto &i) { return std::string(i.param.nazwa); });
 
+TEST(Deep, DirtyPageCacheInTheCgroupIsWrittenBackNotCountedAsUsed)
+{
+	const long granica = 256l << 20;
+	W_CGROUP(c, granica);
+	ASSERT_GT(budowy.poziom, 0);
+	const tymczasowy folder("brudne", ".");
+	// 200 MiB saved from inside the cgroup a moment before each run, not
+	// yet on disk: the kernel writes it back and drops it before it kills.
+	// A new file each time: one truncated and written again is flushed as
+	// it is closed.
+	const auto zapisz = [&] {
+		const wynik w = uruchom(
+			{"/bin/sh", "-c",
+			 "rm -f \"$0\" && dd if=/dev/zero of=\"$0\" bs=1M count=200 2>/dev/null",
+			 folder.sciezka + "/plik"},
+			w_grupie(c));
+		ASSERT_EQ(w.status, 0) << w.err;
+		// Dirty, or already being written back when the kernel has begun.
+		ASSERT_GE(ze_statystyk(c, "total_dirty") + ze_statystyk(c, "total_writeback"),
+			  150l << 20)
+			<< "the pages are on disk already";
+	};
+	const double wszystkie = granica / budowy.poziom;
+	for (int procent : {40, 60, 80, 90}) {
+		zapisz();
+		EXPECT_FALSE(odmowa_na(w_grupie(c), static_cast<int>(wszystkie * procent / 100)))
+			<< procent << "% of the limit, with 200 MiB dirty";
+	}
+	// Nearer the limit: whole or refused, and the count a refusal names
+	// is carried out.
+	for (int procent = 94; procent <= 100; procent += 2) {
+		zapisz();
+		const auto o = odmowa_na(w_grupie(c), static_cast<int>(wszystkie * procent / 100));
+		if (!o)
+			continue;
+		zapisz();
+		EXPECT_FALSE(odmowa_na(w_grupie(c), o->najwiecej - o->najwiecej / 100))
+			<< procent << "%";
+	}
+}
+
 TEST(Deep, ACgroupNamespaceDoesNotHideTheLimit)
 {
 	W_CGROUP(c, 300l << 20);
 	// Inside its own cgroup namespace the process's cgroup shows as /, and
 	// the memory mount's root lies above it.
 	const std::vector<std::string> unshare = {"/usr/bin/unshare", "--cgroup"};
-	EXPECT_FALSE(caly_albo_odmowa(c, 30000000, unshare));
-	EXPECT_FALSE(caly_albo_odmowa(c, 100000000, unshare));
-	EXPECT_TRUE(caly_albo_odmowa(c, 1000000, unshare));
+	EXPECT_TRUE(odmowa_na(w_grupie(c), 30000000, unshare));
+	EXPECT_TRUE(odmowa_na(w_grupie(c), 100000000, unshare));
+	EXPECT_FALSE(odmowa_na(w_grupie(c), 1000000, unshare));
+}
+
+TEST(Deep, AnotherMountOfTheMemoryHierarchyDoesNotHideTheLimit)
+{
+	W_CGROUP(c, 300l << 20);
+	W_CGROUP(inna, 300l << 20, "-inna");
+	// In a mount namespace of its own, a sibling cgroup mounted as well,
+	// as container tools do: the process is not in it, and that says
+	// nothing of its own limit.
+	const tymczasowy gdzie("montaz");
+	const std::vector<std::string> montaz = {
+		"/usr/bin/unshare",
+		"--mount",
+		"/bin/sh",
+		"-c",
+		"mount --bind \"$1\" \"$0\" && shift && exec \"$@\"",
+		gdzie.sciezka,
+		inna.folder};
+	EXPECT_FALSE(odmowa_na(w_grupie(c), 1000000, montaz));
+	const auto o = odmowa_na(w_grupie(c), 100000000, montaz);
+	ASSERT_TRUE(o);
+	EXPECT_EQ(o->skad, "limit cgroup pamieci");
 }
 
 TEST(Deep, TheBoundItselfIsCarriedOut)
