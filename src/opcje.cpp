@@ -37,7 +37,9 @@ std::string pomoc()
 	       "Najwieksza liczba w tej wersji: " +
 	       std::to_string(najwiecej) +
 	       "; wieksza, albo taka, na ktora\n"
-	       "zabrakloby pamieci, jest odrzucana z komunikatem, bez par.\n"
+	       "zabrakloby pamieci, jest odrzucana z komunikatem, bez par. Komunikat\n"
+	       "o pamieci podaje, ile jej potrzeba, co ja ogranicza i ile pozwala,\n"
+	       "oraz najwieksza liczbe, ktora teraz przejdzie.\n"
 	       "Na koncu program czeka na jeden klawisz, gdy wejscie jest terminalem.\n"
 	       "\n"
 	       "  --help     pokazuje ten tekst i konczy\n"
