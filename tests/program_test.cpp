@@ -268,17 +268,22 @@ TEST(Deep, DirtyPageCacheInTheCgroupIsWrittenBackNotCountedAsUsed)
 	// yet on disk: the kernel writes it back and drops it before it kills.
 	// A new file each time: one truncated and written again is flushed as
 	// it is closed.
+	// Written again where the kernel, busy elsewhere, has put most of it
+	// on disk already.
 	const auto zapisz = [&] {
-		const wynik w = uruchom(
-			{"/bin/sh", "-c",
-			 "rm -f \"$0\" && dd if=/dev/zero of=\"$0\" bs=1M count=200 2>/dev/null",
-			 folder.sciezka + "/plik"},
-			w_grupie(c));
-		ASSERT_EQ(w.status, 0) << w.err;
-		// Dirty, or already being written back when the kernel has begun.
-		ASSERT_GE(ze_statystyk(c, "total_dirty") + ze_statystyk(c, "total_writeback"),
-			  150l << 20)
-			<< "the pages are on disk already";
+		long brudne = 0;
+		for (int proba = 0; proba < 5 && brudne < 150l << 20; proba++) {
+			const wynik w = uruchom({"/bin/sh", "-c",
+						 "rm -f \"$0\" && dd if=/dev/zero of=\"$0\" bs=1M "
+						 "count=200 2>/dev/null",
+						 folder.sciezka + "/plik"},
+						w_grupie(c));
+			ASSERT_EQ(w.status, 0) << w.err;
+			// Dirty, or being written back where the kernel has begun.
+			brudne =
+				ze_statystyk(c, "total_dirty") + ze_statystyk(c, "total_writeback");
+		}
+		ASSERT_GE(brudne, 150l << 20) << "the pages are on disk already";
 	};
 	const double wszystkie = granica / budowy.poziom;
 	for (int procent : {40, 60, 80, 90}) {
