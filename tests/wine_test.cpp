@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -360,5 +361,151 @@ TEST_P(WineWiersz, AHeldKeysRepeatsLeaveNothingForTheNextCommand)
 
 INSTANTIATE_TEST_SUITE_P(Windows, WineWiersz, testing::Values(wine32, wine64),
 			 [](const auto &i) { return std::string(i.param.nazwa); });
+
+// Console input records on a schedule, as the tests' instrument writes
+// them: a key event, ms after the record before it (0: in the same write).
+std::string klaw(int ms, bool wcisniety, int vk, int skan, int znak, int stan)
+{
+	char l[80];
+	std::snprintf(l, sizeof l, "%d k %d %#x %#x %#x %#x\n", ms, wcisniety, vk, skan, znak,
+		      stan);
+	return l;
+}
+
+// Virtual keys and control-key states, as a console gives them.
+constexpr int VK_SHIFT = 0x10, VK_CTRL = 0x11, VK_ALT = 0x12;
+constexpr int lewy_alt = 0x2, lewy_ctrl = 0x8, shift = 0x10, numlock = 0x20;
+// The scan codes of the keypad's 0 to 9.
+constexpr int skan_cyfry[] = {0x52, 0x4f, 0x50, 0x51, 0x4b, 0x4c, 0x4d, 0x47, 0x48, 0x49};
+
+// 'x' pressed, repeated by the keyboard after 500 ms every 33 ms with no
+// release between, and after ms released, or else the focus lost.
+std::string trzymany(int ms, bool puszczony = true)
+{
+	std::string p = klaw(0, true, 'X', 0x2d, 'x', 0);
+	int t = 500;
+	p += klaw(t, true, 'X', 0x2d, 'x', 0);
+	for (; t + 33 < ms; t += 33)
+		p += klaw(33, true, 'X', 0x2d, 'x', 0);
+	if (!puszczony)
+		return p + std::to_string(ms - t) + " f 0\n";
+	return p + klaw(ms - t, false, 'X', 0x2d, 'x', 0);
+}
+
+// Alt held, keypad digits typed with gaps, and the character they make
+// on the Alt key's release.
+std::string alt_kod(const std::vector<int> &cyfry, int przerwa, int znak)
+{
+	std::string p = klaw(0, true, VK_ALT, 0x38, 0, lewy_alt | numlock);
+	int ms = 30;
+	for (int c : cyfry) {
+		p += klaw(ms, true, 0x60 + c, skan_cyfry[c], 0, lewy_alt | numlock);
+		p += klaw(30, false, 0x60 + c, skan_cyfry[c], 0, lewy_alt | numlock);
+		ms = przerwa;
+	}
+	return p + klaw(przerwa, false, VK_ALT, 0x38, znak, numlock);
+}
+
+struct zdarzenia {
+	const char *nazwa;
+	std::string plan;
+	int kod;                     // the run's exit code, as cmd shows it
+	const char *znacznik;        // printed just before the key that ends the pause, or ""
+	bool nic_nie_zostaje = true; // false where the run ends before its releases come
+	const char *pozniej = "";    // printed once the pause must have ended, or ""
+};
+
+void PrintTo(const zdarzenia &z, std::ostream *o)
+{
+	*o << z.nazwa;
+}
+
+std::vector<zdarzenia> plany()
+{
+	const std::string x = klaw(0, true, 'X', 0x2d, 'x', 0) + klaw(30, false, 'X', 0x2d, 'x', 0);
+	return {
+		{"HeldKey900ms", trzymany(900), 0, ""},
+		{"HeldKey1500ms", trzymany(1500), 0, ""},
+		{"HeldKey3s", trzymany(3000), 0, ""},
+		// Held as the window loses the focus: its release goes elsewhere.
+		{"HeldKeyThenFocusLost", trzymany(1000, false) + "600 p PO-FOKUSIE\n", 0, "", false,
+		 "PO-FOKUSIE"},
+		// Processed input is off at the pause: Ctrl-C comes as a key.
+		{"CtrlC",
+		 klaw(0, true, VK_CTRL, 0x1d, 0, lewy_ctrl) +
+			 klaw(30, true, 'C', 0x2e, 3, lewy_ctrl) +
+			 klaw(30, false, 'C', 0x2e, 3, lewy_ctrl) +
+			 klaw(30, false, VK_CTRL, 0x1d, 0, 0),
+		 -1073741510, "", false},
+		// Nothing but a key that is pressed ends the pause.
+		{"ModifiersFocusMouseSizeMenuThenAKey",
+		 klaw(0, true, VK_SHIFT, 0x2a, 0, shift) + klaw(30, false, VK_SHIFT, 0x2a, 0, 0) +
+			 klaw(30, true, VK_CTRL, 0x1d, 0, lewy_ctrl) +
+			 klaw(30, false, VK_CTRL, 0x1d, 0, 0) +
+			 klaw(30, true, VK_ALT, 0x38, 0, lewy_alt) +
+			 klaw(30, false, VK_ALT, 0x38, 0, 0) + klaw(30, false, 'X', 0x2d, 'x', 0) +
+			 "30 f 0\n30 f 1\n30 m 10 5\n30 r 100 40\n" +
+			 "30 u 278\n300 p KLAWISZ-TERAZ\n" + "50 " + x.substr(2),
+		 0, "KLAWISZ-TERAZ"},
+		// Alt and 6 5 on the keypad: 'A'; Alt and 1: a smiling face.
+		{"AltNumpad65", alt_kod({6, 5}, 150, 'A'), 0, ""},
+		{"AltNumpad1", alt_kod({1}, 170, 0x263a), 0, ""},
+	};
+}
+
+using WineZdarzenia = WKonsoli<std::tuple<pod_wine, zdarzenia>>;
+
+// The program at its pause in a command window, the instrument started
+// beside it in the same console, and after it a reader of raw records, as
+// the next program: what the instrument writes once the pause shows must
+// end it as a console's input would, and leave nothing to that reader.
+TEST_P(WineZdarzenia, ThePauseTakesTheEventsAConsoleSendsAndLeavesNothing)
+{
+	const auto &[b, z] = GetParam();
+	const std::string narzedzie = katalog + "/" + b.nazwa + "/wstrzyknij.exe";
+	POTRZEBNE(narzedzie);
+	const tymczasowy folder("zdarzenia");
+	const std::string plan = folder.sciezka + "/plan", start = folder.sciezka + "/start",
+			  bat = folder.sciezka + "/po.bat";
+	std::ofstream(plan) << z.plan;
+	const auto okna = [](std::string s) {
+		for (char &c : s)
+			c = c == '/' ? '\\' : c;
+		return "Z:" + s;
+	};
+	std::ofstream(bat) << "@echo off\r\nstart /b " << okna(narzedzie) << " " << okna(plan)
+			   << " " << okna(start) << "\r\n"
+			   << okna(exe()) << "\r\necho status=%errorlevel%.\r\n"
+			   << okna(narzedzie) << " --czytaj 1500\r\n";
+	terminal t({b.loader, "cmd", "/c", okna(bat)}, srodowisko_wine(b));
+	do_odpowiedzi(t);
+	t.pisz("3\r");
+	ASSERT_TRUE(t.czekaj_na("klawisz . . .", 60000)) << t.ekran;
+	std::ofstream{start};
+	ASSERT_TRUE(t.czekaj_na("przeczytano.", 60000)) << t.ekran;
+	const auto status = t.ekran.find("status=");
+	EXPECT_NE(t.ekran.find("status=" + std::to_string(z.kod) + "."), std::string::npos)
+		<< t.ekran.substr(std::min(status, t.ekran.size()));
+	if (*z.znacznik) {
+		EXPECT_LT(t.ekran.find(z.znacznik), status) << "ended before the key";
+	}
+	if (*z.pozniej) {
+		EXPECT_GT(t.ekran.find(z.pozniej), status) << "the pause outlasted its key";
+	}
+	if (z.nic_nie_zostaje) {
+		EXPECT_EQ(t.ekran.find("zostalo:"), std::string::npos)
+			<< "left for the next program:\n"
+			<< t.ekran.substr(std::min(status, t.ekran.size()));
+	}
+	EXPECT_NE(t.koniec(30000), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WineZdarzenia,
+			 testing::Combine(testing::Values(wine32, wine64),
+					  testing::ValuesIn(plany())),
+			 [](const auto &i) {
+				 return std::string(std::get<0>(i.param).nazwa) + "_" +
+					std::get<1>(i.param).nazwa;
+			 });
 
 } // namespace

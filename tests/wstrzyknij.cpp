@@ -1,0 +1,160 @@
+// A test instrument for the Windows builds: writes a schedule of input
+// records into its console, as a keyboard, a mouse and the window would,
+// once a file says to start; or reads and shows what is left there.
+//   wstrzyknij PLAN START   waits for the file START, then plays PLAN
+//   wstrzyknij --czytaj MS  shows the records that come within MS ms
+// PLAN has a record a line: the milliseconds since the one before (0: in
+// the same write), a letter and its fields, numbers in C notation:
+//   k DOWN VK SCAN CHAR STATE   a key event
+//   f SET                       focus gained (1) or lost (0)
+//   m X Y                       the mouse moved
+//   r COLUMNS ROWS              the buffer resized
+//   u ID                        a menu event
+//   p TEXT                      TEXT and a line end on stdout, as a marker
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+namespace {
+
+// Text in one write: the console shows it whole, as the test looks for it.
+void pokaz(const std::string &tekst)
+{
+	DWORD ile;
+	WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), tekst.data(), static_cast<DWORD>(tekst.size()),
+		  &ile, nullptr);
+}
+
+HANDLE konsola()
+{
+	return CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
+			   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+unsigned long liczba(std::istringstream &s)
+{
+	std::string t;
+	s >> t;
+	return std::strtoul(t.c_str(), nullptr, 0);
+}
+
+// One record of the plan; false for a marker, printed here.
+bool rekord(const std::string &linia, INPUT_RECORD &r)
+{
+	std::istringstream s(linia);
+	std::string typ;
+	s >> typ >> typ;
+	r = {};
+	if (typ == "k") {
+		r.EventType = KEY_EVENT;
+		auto &k = r.Event.KeyEvent;
+		k.bKeyDown = liczba(s) != 0;
+		k.wRepeatCount = 1;
+		k.wVirtualKeyCode = static_cast<WORD>(liczba(s));
+		k.wVirtualScanCode = static_cast<WORD>(liczba(s));
+		k.uChar.UnicodeChar = static_cast<WCHAR>(liczba(s));
+		k.dwControlKeyState = liczba(s);
+	} else if (typ == "f") {
+		r.EventType = FOCUS_EVENT;
+		r.Event.FocusEvent.bSetFocus = liczba(s) != 0;
+	} else if (typ == "m") {
+		r.EventType = MOUSE_EVENT;
+		r.Event.MouseEvent.dwMousePosition.X = static_cast<SHORT>(liczba(s));
+		r.Event.MouseEvent.dwMousePosition.Y = static_cast<SHORT>(liczba(s));
+		r.Event.MouseEvent.dwEventFlags = MOUSE_MOVED;
+	} else if (typ == "r") {
+		r.EventType = WINDOW_BUFFER_SIZE_EVENT;
+		r.Event.WindowBufferSizeEvent.dwSize.X = static_cast<SHORT>(liczba(s));
+		r.Event.WindowBufferSizeEvent.dwSize.Y = static_cast<SHORT>(liczba(s));
+	} else if (typ == "u") {
+		r.EventType = MENU_EVENT;
+		r.Event.MenuEvent.dwCommandId = static_cast<UINT>(liczba(s));
+	} else {
+		std::string tekst;
+		std::getline(s >> std::ws, tekst);
+		pokaz(tekst + "\r\n");
+		return false;
+	}
+	return true;
+}
+
+int graj(const char *plan, const char *start)
+{
+	std::vector<std::string> linie;
+	std::ifstream f(plan);
+	for (std::string l; std::getline(f, l);)
+		if (!l.empty())
+			linie.push_back(l);
+	for (int i = 0; GetFileAttributesA(start) == INVALID_FILE_ATTRIBUTES; i++) {
+		if (i == 12000)
+			return 2;
+		Sleep(10);
+	}
+	const HANDLE we = konsola();
+	// Times from the start, not from the write before: no drift.
+	const DWORD poczatek = GetTickCount();
+	DWORD kiedy = 0;
+	std::vector<INPUT_RECORD> razem;
+	for (std::size_t i = 0; i < linie.size(); i++) {
+		kiedy += std::strtoul(linie[i].c_str(), nullptr, 10);
+		const DWORD teraz = GetTickCount() - poczatek;
+		if (kiedy > teraz)
+			Sleep(kiedy - teraz);
+		INPUT_RECORD r;
+		if (rekord(linie[i], r))
+			razem.push_back(r);
+		// Records 0 ms apart go in one write.
+		if (!razem.empty() && (i + 1 == linie.size() ||
+				       std::strtoul(linie[i + 1].c_str(), nullptr, 10) != 0)) {
+			DWORD ile;
+			if (!WriteConsoleInputW(we, razem.data(), static_cast<DWORD>(razem.size()),
+						&ile))
+				return 3;
+			razem.clear();
+		}
+	}
+	return 0;
+}
+
+int czytaj(DWORD ms)
+{
+	const HANDLE we = konsola();
+	const DWORD poczatek = GetTickCount();
+	for (DWORD minelo; (minelo = GetTickCount() - poczatek) < ms;) {
+		if (WaitForSingleObject(we, ms - minelo) != WAIT_OBJECT_0)
+			break;
+		INPUT_RECORD r;
+		DWORD ile;
+		if (!ReadConsoleInputW(we, &r, 1, &ile) || ile != 1)
+			break;
+		char l[80];
+		if (r.EventType == KEY_EVENT)
+			std::snprintf(l, sizeof l, "zostalo: klawisz %s vk=%#x znak=%#x\r\n",
+				      r.Event.KeyEvent.bKeyDown ? "wcisniety" : "puszczony",
+				      r.Event.KeyEvent.wVirtualKeyCode,
+				      r.Event.KeyEvent.uChar.UnicodeChar);
+		else
+			std::snprintf(l, sizeof l, "zostalo: zdarzenie %u\r\n", r.EventType);
+		pokaz(l);
+	}
+	pokaz("przeczytano.\r\n");
+	return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+	if (argc == 3 && std::strcmp(argv[1], "--czytaj") == 0)
+		return czytaj(std::strtoul(argv[2], nullptr, 10));
+	if (argc == 3)
+		return graj(argv[1], argv[2]);
+	std::fprintf(stderr, "uzycie: wstrzyknij PLAN START | --czytaj MS\n");
+	return 2;
+}
