@@ -12,3 +12,8 @@ bool surowo(bool wlacz);
 // Acts now on what came meanwhile (on a POSIX host, a signal): where that
 // ends the run, it ends here, with the console as it was found.
 void na_biezaco();
+
+// Around the recursion's descent, called by the thread that waits for it:
+// an interrupt meanwhile stops the descent and ends the run once it is back
+// up (on Windows; a POSIX signal's default action is the kernel's).
+void w_glebi(bool tak);

@@ -288,7 +288,7 @@ TEST_P(WineCtrlC, EndsTheRunNeverAsASuccess)
 	ASSERT_NE(status, -1) << "Ctrl-C did not end the run";
 	EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "ended as a success";
 	if (kiedy == chwila::pary) {
-		EXPECT_EQ(t.ekran.find("1_0 Aby"), std::string::npos) << "not stopped";
+		EXPECT_EQ(t.ekran.find(" 1_0 "), std::string::npos) << "not stopped";
 	}
 }
 

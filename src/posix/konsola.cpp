@@ -154,3 +154,7 @@ bool surowo(bool wlacz)
 	pthread_mutex_unlock(&zamek);
 	return true;
 }
+
+// A signal that ends the run is the kernel's to carry out, whatever the
+// recursion's thread is doing.
+void w_glebi(bool) {}

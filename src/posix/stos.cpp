@@ -1,5 +1,6 @@
 // The recursion's thread, on a stack of its own whose pages are committed ahead of it.
 #include "stos.h"
+#include "konsola.h"
 #include "wyjscie.h"
 
 #include <algorithm>
@@ -86,6 +87,7 @@ bool na_stosie(void (*f)(int), int n)
 	pthread_attr_setstack(&a, dno, stos);
 	zadanie z = {f, n};
 	pthread_t t;
+	w_glebi(true);
 	const int blad = pthread_create(&t, &a, start, &z);
 	pthread_attr_destroy(&a);
 	if (blad == 0) {
@@ -93,6 +95,7 @@ bool na_stosie(void (*f)(int), int n)
 		zawczasu(dno + stos, std::min(ile, stos), z.koniec);
 		pthread_join(t, nullptr);
 	}
+	w_glebi(false);
 	munmap(p, strona + stos);
 	return blad == 0;
 }

@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <windows.h>
 
 namespace {
@@ -16,8 +19,21 @@ bool zmieniony = false;
 // while it ends the process too, can hang it: at the pause Ctrl-C goes to
 // the pause, which reads it as a key, and at the end only one of the two
 // ends the process.
-enum : LONG { biegnie, w_pauzie, konczy };
+// In the descent a Ctrl-C must not end the recursion's thread while that
+// thread grows its stack: a thread ended there can leave the system's
+// memory lock held, and the process's end waits on it for ever. So the
+// recursion is stopped at its next write instead, and the thread that
+// waits for it ends the process once it is back up.
+enum : LONG { biegnie, schodzi, w_pauzie, konczy };
 volatile LONG stan = biegnie;
+
+// From here on every write to stdout fails: the recursion goes no deeper.
+void zatrzymaj_wyjscie()
+{
+	const int nic = _open("NUL", _O_RDONLY);
+	if (nic >= 0)
+		_dup2(nic, 1);
+}
 
 // As the system's own handler does, never as a success, wherever that
 // handler says otherwise.
@@ -25,6 +41,12 @@ BOOL WINAPI przerwij(DWORD zdarzenie)
 {
 	if (zdarzenie != CTRL_C_EVENT && zdarzenie != CTRL_BREAK_EVENT)
 		return FALSE;
+	if (InterlockedCompareExchange(&stan, konczy, schodzi) == schodzi) {
+		zatrzymaj_wyjscie();
+		// Back up at once; should a write never return, ended anyway.
+		Sleep(10000);
+		ExitProcess(STATUS_CONTROL_C_EXIT);
+	}
 	const LONG s = InterlockedCompareExchange(&stan, konczy, biegnie);
 	if (s == biegnie)
 		ExitProcess(STATUS_CONTROL_C_EXIT);
@@ -87,3 +109,11 @@ bool surowo(bool wlacz)
 
 // Ctrl-C is taken on a thread of its own: nothing waits here.
 void na_biezaco() {}
+
+void w_glebi(bool tak)
+{
+	if (tak)
+		InterlockedCompareExchange(&stan, schodzi, biegnie);
+	else if (InterlockedCompareExchange(&stan, biegnie, schodzi) == konczy)
+		ExitProcess(STATUS_CONTROL_C_EXIT);
+}

@@ -1,5 +1,6 @@
 // The recursion's thread, on a stack reserved whole and committed as it goes down.
 #include "stos.h"
+#include "konsola.h"
 
 #include <windows.h>
 
@@ -22,12 +23,14 @@ DWORD WINAPI start(LPVOID p)
 bool na_stosie(void (*f)(int), int n)
 {
 	zadanie z = {f, n};
+	w_glebi(true);
 	// Reserved whole, committed page by page as the recursion goes down.
 	HANDLE t = CreateThread(nullptr, static_cast<SIZE_T>(rezerwa_dla(n)), start, &z,
 				STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-	if (t == nullptr)
-		return false;
-	WaitForSingleObject(t, INFINITE);
-	CloseHandle(t);
-	return true;
+	if (t != nullptr) {
+		WaitForSingleObject(t, INFINITE);
+		CloseHandle(t);
+	}
+	w_glebi(false);
+	return t != nullptr;
 }
