@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <sys/resource.h>
@@ -28,18 +29,27 @@ bajty z_pliku(const std::string &plik)
 	return koniec && *koniec == '\0' && koniec != s.c_str() ? b : bez_granicy;
 }
 
-// One figure of a file of "name value" lines, brak where it is missing.
-bajty wartosc(const std::string &plik, const std::string &nazwa, bajty brak = 0)
+// The figures of a file of "name value" lines, read once.
+using pola = std::map<std::string, bajty>;
+pola z_pol(const std::string &plik)
 {
+	pola p;
 	std::ifstream f(plik);
 	for (std::string l; std::getline(f, l);) {
 		std::istringstream s(l);
 		std::string n;
 		bajty b;
-		if (s >> n >> b && n == nazwa)
-			return b;
+		if (s >> n >> b)
+			p.emplace(n, b);
 	}
-	return brak;
+	return p;
+}
+
+// One of them, brak where it is missing.
+bajty pole(const pola &p, const std::string &nazwa, bajty brak = 0)
+{
+	const auto i = p.find(nazwa);
+	return i == p.end() ? brak : i->second;
 }
 
 // What one cgroup folder has left: its limit less what it uses. The file
@@ -53,9 +63,8 @@ bajty zostalo_w(const grupa &g, bajty wlasne)
 	const bajty u = z_pliku(d + (g.v2 ? "/memory.current" : "/memory.usage_in_bytes"));
 	if (limit == bez_granicy || u == bez_granicy)
 		return bez_granicy;
-	const auto f = [&](const char *v1, const char *v2) {
-		return wartosc(d + "/memory.stat", g.v2 ? v2 : v1);
-	};
+	const pola stat = z_pol(d + "/memory.stat");
+	const auto f = [&](const char *v1, const char *v2) { return pole(stat, g.v2 ? v2 : v1); };
 	const bajty pliki =
 		f("total_active_file", "active_file") + f("total_inactive_file", "inactive_file");
 	const bajty wolne = pliki > wlasne ? pliki - wlasne : 0;
@@ -66,18 +75,19 @@ bajty zostalo_w(const grupa &g, bajty wlasne)
 // What the system still has: memory it can give without swapping, and swap.
 bajty w_systemie()
 {
-	const bajty kb = wartosc("/proc/meminfo", "MemAvailable:", bez_granicy);
-	return kb == bez_granicy ? kb : (kb + wartosc("/proc/meminfo", "SwapFree:")) * 1024;
+	const pola m = z_pol("/proc/meminfo");
+	const bajty kb = pole(m, "MemAvailable:", bez_granicy);
+	return kb == bez_granicy ? kb : (kb + pole(m, "SwapFree:")) * 1024;
 }
 
-// What a resource limit leaves above what the process has (a figure of
-// its status, in KiB).
-bajty pod_limitem(int zasob, const char *ma)
+// What a resource limit leaves above what the process has (ma_kb, a
+// figure of its status).
+bajty pod_limitem(int zasob, bajty ma_kb)
 {
 	rlimit r;
 	if (getrlimit(zasob, &r) != 0 || r.rlim_cur == RLIM_INFINITY)
 		return bez_granicy;
-	const bajty juz = wartosc("/proc/self/status", ma) * 1024;
+	const bajty juz = ma_kb * 1024;
 	return r.rlim_cur > juz ? r.rlim_cur - juz : 0;
 }
 
@@ -88,7 +98,7 @@ std::optional<bajty> w_cgroup(const std::string &korzen, const std::string &pid)
 	const auto g = grupy(korzen, pid);
 	if (!g)
 		return std::nullopt;
-	const bajty wlasne = wartosc(korzen + "/proc/self/status", "RssFile:") * 1024;
+	const bajty wlasne = pole(z_pol(korzen + "/proc/self/status"), "RssFile:") * 1024;
 	bajty zostalo = bez_granicy;
 	for (const grupa &z : *g)
 		zostalo = std::min(zostalo, zostalo_w(z, wlasne));
@@ -98,10 +108,12 @@ std::optional<bajty> w_cgroup(const std::string &korzen, const std::string &pid)
 std::vector<granica> granice()
 {
 	const auto c = w_cgroup("", std::to_string(getpid()));
+	const pola status = z_pol("/proc/self/status");
 	return {{"system", w_systemie(), false},
 		c ? granica{"limit cgroup pamieci", *c, false}
 		  : granica{"cgroup pamieci, w ktorej nie znaleziono procesu,", 0, false},
-		{"limit przestrzeni adresowej (ulimit -v)", pod_limitem(RLIMIT_AS, "VmSize:"),
-		 true},
-		{"limit segmentu danych (ulimit -d)", pod_limitem(RLIMIT_DATA, "VmData:"), true}};
+		{"limit przestrzeni adresowej (ulimit -v)",
+		 pod_limitem(RLIMIT_AS, pole(status, "VmSize:")), true},
+		{"limit segmentu danych (ulimit -d)",
+		 pod_limitem(RLIMIT_DATA, pole(status, "VmData:")), true}};
 }
