@@ -326,18 +326,24 @@ INSTANTIATE_TEST_SUITE_P(Windows, WineCtrlCEnter, testing::Values(wine32, wine64
 
 using WineWiersz = WKonsoli<pod_wine>;
 
+// A path here as Wine's programs see it: on drive Z:, with backslashes.
+std::string w_oknach(std::string sciezka)
+{
+	for (char &c : sciezka)
+		c = c == '/' ? '\\' : c;
+	return "Z:" + sciezka;
+}
+
 // In a batch file, as a command window runs one command after another:
 // the program, then a command that reads a line. What that command reads is
 // what is typed for it, whatever came at the pause.
 void w_wierszu(const pod_wine &b, const std::string &exe, const klawisz &k)
 {
 	const tymczasowy folder("bat");
-	std::string bat = folder.sciezka + "/po.bat", okna = "Z:" + bat;
-	for (char &c : okna)
-		c = c == '/' ? '\\' : c;
+	const std::string bat = folder.sciezka + "/po.bat";
 	std::ofstream(bat) << "@echo off\r\nZ:" << exe << "\r\nset /p V=nastepne:\r\n"
 			   << "echo wynik=%V%.\r\n";
-	terminal t({b.loader, "cmd", "/c", okna}, srodowisko_wine(b));
+	terminal t({b.loader, "cmd", "/c", w_oknach(bat)}, srodowisko_wine(b));
 	do_odpowiedzi(t);
 	t.pisz("3\r");
 	ASSERT_TRUE(t.czekaj_na("klawisz . . .", 60000)) << t.ekran;
@@ -468,16 +474,12 @@ TEST_P(WineZdarzenia, ThePauseTakesTheEventsAConsoleSendsAndLeavesNothing)
 	const std::string plan = folder.sciezka + "/plan", start = folder.sciezka + "/start",
 			  bat = folder.sciezka + "/po.bat";
 	std::ofstream(plan) << z.plan;
-	const auto okna = [](std::string s) {
-		for (char &c : s)
-			c = c == '/' ? '\\' : c;
-		return "Z:" + s;
-	};
-	std::ofstream(bat) << "@echo off\r\nstart /b " << okna(narzedzie) << " " << okna(plan)
-			   << " " << okna(start) << "\r\n"
-			   << okna(exe()) << "\r\necho status=%errorlevel%.\r\n"
-			   << okna(narzedzie) << " --czytaj 1500\r\n";
-	terminal t({b.loader, "cmd", "/c", okna(bat)}, srodowisko_wine(b));
+
+	std::ofstream(bat) << "@echo off\r\nstart /b " << w_oknach(narzedzie) << " "
+			   << w_oknach(plan) << " " << w_oknach(start) << "\r\n"
+			   << w_oknach(exe()) << "\r\necho status=%errorlevel%.\r\n"
+			   << w_oknach(narzedzie) << " --czytaj 1500\r\n";
+	terminal t({b.loader, "cmd", "/c", w_oknach(bat)}, srodowisko_wine(b));
 	do_odpowiedzi(t);
 	t.pisz("3\r");
 	ASSERT_TRUE(t.czekaj_na("klawisz . . .", 60000)) << t.ekran;
