@@ -13,6 +13,10 @@ bool surowo(bool wlacz);
 // ends the run, it ends here, with the console as it was found.
 void na_biezaco();
 
+// Before a read or write error is reported: where it follows from what
+// came first (a terminal hung up, and its SIGHUP), the run ends by that.
+void przed_bledem();
+
 // Around the recursion's descent, called by the thread that waits for it:
 // an interrupt meanwhile stops the descent and ends the run once it is back
 // up (on Windows; a POSIX signal's default action is the kernel's).

@@ -40,6 +40,7 @@ int main(int argc, char **argv)
 
 	int x = 0;
 	if (!(std::cin >> x)) {
+		przed_bledem();
 		// A read the system failed is no reply at all.
 		if (std::cin.bad()) {
 			std::cerr << "rekurencja: blad odczytu ze standardowego wejscia: "

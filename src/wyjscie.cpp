@@ -5,6 +5,8 @@
 #include <cstring>
 #include <iostream>
 
+#include "konsola.h"
+
 namespace {
 
 int powod = 0;
@@ -25,6 +27,7 @@ bool wypisane()
 		return true;
 	if (dotad)
 		zauwaz();
+	przed_bledem();
 	std::cerr << "rekurencja: blad zapisu na standardowe wyjscie";
 	if (powod != 0)
 		std::cerr << ": " << std::strerror(powod);

@@ -42,7 +42,8 @@ terminal::terminal(const std::vector<std::string> &argv, const std::vector<std::
 	pion(openpty(&master_, &slave_, nullptr, nullptr, nullptr) == 0, "openpty");
 	if (nieblokujacy)
 		pion(fcntl(slave_, F_SETFL, fcntl(slave_, F_GETFL) | O_NONBLOCK) == 0, "fcntl");
-	std::vector<std::string> zmienne = {"TERM=dumb", "LC_ALL=C"};
+	// Shells prompt with "# " whoever runs them.
+	std::vector<std::string> zmienne = {"TERM=dumb", "LC_ALL=C", "PS1=# "};
 	zmienne.insert(zmienne.end(), dodane.begin(), dodane.end());
 	auto env = srodowisko(zmienne);
 	pid = fork();
@@ -73,6 +74,12 @@ terminal::~terminal()
 	}
 	close(master_);
 	close(slave_);
+}
+
+void terminal::rozlacz()
+{
+	close(master_);
+	master_ = -1;
 }
 
 std::vector<std::string> po_bajcie(std::string_view bajty)

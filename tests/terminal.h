@@ -60,6 +60,8 @@ class terminal {
 	std::string reszta();
 	// The first child of the process started, as the program under a shell.
 	pid_t dziecko() const;
+	// Hangs up, as a closed terminal window does: the master side closed.
+	void rozlacz();
 	std::string ekran; // everything it showed
 	pid_t pid = -1;
 

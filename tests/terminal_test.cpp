@@ -13,36 +13,10 @@
 
 #include "lancuch.h"
 #include "proces.h"
+#include "kroki.h"
 #include "terminal.h"
 
 namespace {
-
-const std::string program = PROGRAM;
-const std::string prompt = "Aby kontynuowac, nacisnij dowolny klawisz . . . ";
-
-// Starts the program, answers and waits at the pause; *przed gets the
-// terminal's settings as the program found them.
-void do_pauzy(terminal &t, const std::string &odpowiedz, termios *przed = nullptr)
-{
-	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
-	if (przed)
-		*przed = t.ustawienia();
-	t.pisz(odpowiedz);
-	ASSERT_TRUE(t.czekaj_na(prompt)) << t.ekran;
-	// The prompt comes first, the switch to raw mode just after it.
-	ASSERT_TRUE(t.surowy()) << "waits for Enter";
-	EXPECT_FALSE(t.ustawienia().c_lflag & ECHO) << "echoes the key";
-	EXPECT_EQ(t.koniec(300), -1) << "did not wait";
-}
-
-void jak_przedtem(const termios &a, const termios &b)
-{
-	EXPECT_EQ(a.c_lflag, b.c_lflag);
-	EXPECT_EQ(a.c_iflag, b.c_iflag);
-	EXPECT_EQ(a.c_oflag, b.c_oflag);
-	EXPECT_EQ(a.c_cc[VMIN], b.c_cc[VMIN]);
-	EXPECT_EQ(a.c_cc[VTIME], b.c_cc[VTIME]);
-}
 
 class Klawisze : public testing::TestWithParam<klawisz> {};
 
@@ -198,66 +172,10 @@ TEST(Terminal, ControlCAtTheKeyboardInterruptsAndRestores)
 	jak_przedtem(t.ustawienia(), przed);
 }
 
-// Interactive shells with job control, as Ctrl-Z is met at a keyboard.
-const std::vector<std::string> bash = {"/bin/bash", "--norc", "--noprofile", "--noediting", "-i"};
-// dash, unlike bash, leaves the terminal as a resumed job left it.
-const std::vector<std::string> dash = {"/bin/dash", "-i"};
-
-// Starts a command line in the shell up to the program's pause; the
-// terminal's settings as the program found them.
-termios w_powloce(terminal &t, const std::string &polecenie, const std::string &odpowiedz)
-{
-	t.pisz(polecenie + "\n");
-	termios przed{};
-	do_pauzy(t, odpowiedz, &przed);
-	return przed;
-}
-
-// Ctrl-Z, and the shell reports the job stopped.
-void zatrzymaj(terminal &t)
-{
-	t.pisz("\x1a");
-	ASSERT_TRUE(t.czekaj_na("Stopped")) << t.ekran;
-}
-
-// A key at the pause, and the program's last line end: what is typed
-// before that is dropped with the key.
-void nacisnij(terminal &t)
-{
-	const auto przed_klawiszem = t.ekran.size();
-	t.pisz("k");
-	ASSERT_TRUE(t.czekaj_na("\r\n", 10000, przed_klawiszem)) << t.ekran;
-}
-
-// fg once the shell waits at its prompt after reporting the stop, and the
-// pause raw again once the shell has named the job it resumes: before
-// that, a key could reach the pause as type-ahead, or the shell.
-void na_przod(terminal &t)
-{
-	const auto stop = t.ekran.rfind("Stopped");
-	ASSERT_NE(stop, std::string::npos) << t.ekran;
-	ASSERT_TRUE(t.czekaj_na("# ", 10000, stop)) << t.ekran.substr(stop);
-	const auto od = t.ekran.size();
-	t.pisz("fg\n");
-	// (After SIGSTOP dash leaves the pause's mode in place: fg is not
-	// echoed.)
-	ASSERT_TRUE(t.czekaj_na(program + "\r\n", 10000, od)) << t.ekran.substr(od);
-	EXPECT_TRUE(t.surowy(5000)) << "the pause waits for Enter";
-}
-
-// The shell goes on after the program and ends cleanly.
-void wyjdz(terminal &t)
-{
-	t.pisz("echo koniec=$((40+2))\n");
-	EXPECT_TRUE(t.czekaj_na("koniec=42")) << t.ekran;
-	t.pisz("exit\n");
-	EXPECT_EQ(t.koniec(), 0);
-}
-
 TEST(Terminal, StoppedAtThePauseItGivesTheTerminalBackAndResumesRaw)
 {
 	terminal t(bash);
-	const termios przed = w_powloce(t, program, "1\n");
+	const termios przed = w_powloce(t, polecenie, "1\n");
 	zatrzymaj(t);
 	jak_przedtem(t.ustawienia(), przed);
 	// bash hands the terminal back as it found it; the pause must go raw again.
@@ -271,11 +189,11 @@ TEST(Terminal, StoppedAtThePauseItGivesTheTerminalBackAndResumesRaw)
 TEST(Terminal, StoppedAtTheReplyItStillReadsTheNumberAfterwards)
 {
 	terminal t(bash);
-	t.pisz(program + "\n");
+	t.pisz(polecenie + "\n");
 	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
 	zatrzymaj(t);
 	t.pisz("fg\n");
-	ASSERT_TRUE(t.czekaj_na(program + "\r\n", 10000, t.ekran.find("Stopped"))) << t.ekran;
+	ASSERT_TRUE(t.czekaj_na(program, 10000, t.ekran.find("Stopped"))) << t.ekran;
 	t.pisz("3\n");
 	ASSERT_TRUE(t.czekaj_na(prompt)) << t.ekran;
 	EXPECT_NE(t.ekran.find("3_2 2_1 1_0 " + prompt), std::string::npos) << t.ekran;
@@ -292,7 +210,7 @@ TEST(Terminal, StoppedJustAsTheKeyArrivesItEndsWithTheTerminalRestored)
 		w_powloce(t,
 			  "LD_PRELOAD=" ZWLOKA " ASAN_OPTIONS=verify_asan_link_order=0 "
 			  "ZWLOKA_MS=1500 " +
-				  program,
+				  polecenie,
 			  "1\n");
 	t.pisz("k");
 	ASSERT_TRUE(t.czekaj_na("[zwloka]")) << t.ekran;
@@ -307,7 +225,7 @@ TEST(Terminal, StoppedJustAsTheKeyArrivesItEndsWithTheTerminalRestored)
 TEST(Terminal, StoppedAtThePauseItCanStillBeKilled)
 {
 	terminal t(bash);
-	const termios przed = w_powloce(t, program, "2\n");
+	const termios przed = w_powloce(t, polecenie, "2\n");
 	zatrzymaj(t);
 	// SIGTERM, then SIGCONT, while the shell has the terminal.
 	t.pisz("kill %1; while kill -0 %1 2>/dev/null; do sleep 0.1; done\n");
@@ -323,7 +241,7 @@ class Powloki : public testing::TestWithParam<std::vector<std::string>> {};
 TEST_P(Powloki, APauseReachedInTheBackgroundLeavesTheTerminalToTheShell)
 {
 	terminal t(GetParam());
-	t.pisz(program + "\n");
+	t.pisz(polecenie + "\n");
 	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
 	const termios przed = t.ustawienia();
 	// A long output, stopped and sent on in the background.
@@ -353,7 +271,7 @@ TEST_P(Powloki, APauseReachedInTheBackgroundLeavesTheTerminalToTheShell)
 TEST_P(Powloki, StoppedBySigstopThePauseIsRawAgainInTheForeground)
 {
 	terminal t(GetParam());
-	const termios przed = w_powloce(t, program, "1\n");
+	const termios przed = w_powloce(t, polecenie, "1\n");
 	const pid_t p = t.dziecko();
 	ASSERT_GT(p, 0);
 	kill(p, SIGSTOP);
@@ -372,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(Terminal, Powloki, testing::Values(bash, dash),
 TEST(Terminal, KilledWhileStoppedItLeavesAnotherProgramsModeAlone)
 {
 	terminal t(bash);
-	w_powloce(t, program, "1\n");
+	w_powloce(t, polecenie, "1\n");
 	ASSERT_NO_FATAL_FAILURE(zatrzymaj(t));
 	// A program in the foreground takes the terminal raw; the stopped run
 	// gets SIGTERM and SIGCONT meanwhile.
@@ -391,7 +309,7 @@ TEST(Terminal, AWriteThatKillsTheRunLeavesTheTerminalAsItWas)
 {
 	// stdout a pipe whose reader has gone once the prompts are through.
 	terminal t({"/bin/sh", "-c",
-		    program + " | (head -n 2 >/dev/null; exec <&-; echo czytelnik-odszedl)"});
+		    polecenie + " | (head -n 2 >/dev/null; exec <&-; echo czytelnik-odszedl)"});
 	const termios przed = t.ustawienia();
 	ASSERT_TRUE(t.czekaj_na("czytelnik-odszedl")) << t.ekran;
 	t.pisz("2\n");
@@ -399,28 +317,6 @@ TEST(Terminal, AWriteThatKillsTheRunLeavesTheTerminalAsItWas)
 	ASSERT_TRUE(WIFEXITED(status)) << status;
 	jak_przedtem(t.ustawienia(), przed);
 	EXPECT_EQ(t.reszta(), "");
-}
-
-// Races with signals, sent as a shell and a second Ctrl-Z send them.
-
-// The state letter of /proc/pid/stat: T while stopped.
-char stan(pid_t p)
-{
-	std::ifstream f("/proc/" + std::to_string(p) + "/stat");
-	std::string s;
-	std::getline(f, s);
-	const auto i = s.rfind(')');
-	return i == std::string::npos || i + 2 >= s.size() ? '?' : s[i + 2];
-}
-
-bool czekaj_na_stan(pid_t p, bool zatrzymany, int ms = 5000)
-{
-	for (int t = 0; t < ms * 10; t++) {
-		if ((stan(p) == 'T') == zatrzymany)
-			return true;
-		usleep(100);
-	}
-	return false;
 }
 
 // Microseconds, spent busy: a sleep would take far longer.
@@ -431,44 +327,11 @@ void odczekaj_us(int us)
 	}
 }
 
-// Sender and program on different processors, where two are there, so that
-// a signal lands while the program is in the middle of its work; undone at
-// the end of the scope.
-struct przypiete {
-	explicit przypiete(pid_t program)
-	{
-		sched_getaffinity(0, sizeof stare, &stare);
-		if (CPU_COUNT(&stare) < 2)
-			return;
-		int cpu[2], n = 0;
-		for (int i = 0; i < CPU_SETSIZE && n < 2; i++)
-			if (CPU_ISSET(i, &stare))
-				cpu[n++] = i;
-		cpu_set_t s;
-		CPU_ZERO(&s);
-		CPU_SET(cpu[0], &s);
-		sched_setaffinity(0, sizeof s, &s);
-		CPU_ZERO(&s);
-		CPU_SET(cpu[1], &s);
-		sched_setaffinity(program, sizeof s, &s);
-	}
-	~przypiete()
-	{
-		sched_setaffinity(0, sizeof stare, &stare);
-	}
-	cpu_set_t stare;
-};
-
 // Gaps between two signals, spread over the 10-200 us a handler takes to
 // change the terminal (20-150 us opened the races here).
 int odstep(int i)
 {
 	return 10 + i * 7 % 191;
-}
-
-bool gotowany(const termios &t)
-{
-	return (t.c_lflag & ICANON) && (t.c_lflag & ECHO);
 }
 
 // The program as a shell's foreground job, at the pause with the reply
@@ -566,7 +429,7 @@ TEST(Terminal, AContinueFollowedAtOnceByAnInterruptNeverLeavesTheTerminalRaw)
 TEST(Terminal, WithToStopARunSentToTheBackgroundStopsAtItsNextWrite)
 {
 	terminal t(bash);
-	t.pisz("stty tostop; " + program + "\n");
+	t.pisz("stty tostop; " + polecenie + "\n");
 	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
 	t.pisz("30000000\n");
 	ASSERT_TRUE(t.czekaj_na("29999000_", 30000)) << t.ekran.substr(0, 300);
@@ -597,8 +460,8 @@ TEST(Terminal, WithToStopARunSentToTheBackgroundStopsAtItsNextWrite)
 // Past a failed write nothing more can be shown: no key is asked for.
 TEST(Terminal, AFailedStdoutAtAKeyboardEndsTheRunAfterTheReplyWithoutAPause)
 {
-	const std::string polecenia[] = {program + " >/dev/full", program + " >&-",
-					 "trap '' PIPE; " + program +
+	const std::string polecenia[] = {polecenie + " >/dev/full", polecenie + " >&-",
+					 "trap '' PIPE; " + polecenie +
 						 " | head -c 10 >/dev/null; exit ${PIPESTATUS[0]}"};
 	for (const auto &polecenie : polecenia) {
 		terminal t({"/bin/bash", "-c", polecenie});

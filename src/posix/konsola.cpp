@@ -5,9 +5,11 @@
 // never touches it.
 #include "konsola.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <iostream>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -20,8 +22,10 @@ namespace {
 
 pthread_mutex_t zamek = PTHREAD_MUTEX_INITIALIZER;
 termios dawny, surowy;
+bool watek = false;                // a thread acts on the signals
 bool pauza = false;                // the pause wants the terminal raw
-bool surowo_ = false;              // the terminal is raw, set so by us
+bool zastany = false;              // dawny is the mode this pause found
+std::atomic<bool> surowo_{false};  // the terminal is raw, set so by us
 bool koniec = false;               // the run is over: nothing is taken again
 int dawne_flagi[3] = {-1, -1, -1}; // of fds 0-2, where they were changed
 
@@ -40,9 +44,10 @@ bool taki_sam(const termios &a, const termios &b)
 	       a.c_cc[VTIME] == b.c_cc[VTIME];
 }
 
-// The pause's mode, where the pause wants it and the terminal is ours; the
-// mode to give back is taken as found then, unless it is still ours from
-// before a stop that went unseen (SIGSTOP).
+// The pause's mode, where the pause wants it and the terminal is ours. The
+// mode to give back is the one found the first time, whatever stops came
+// since: one the program could not see (SIGSTOP) may have left its own raw
+// mode behind, which a shell such as dash does not put right.
 void wez()
 {
 	termios t;
@@ -50,12 +55,15 @@ void wez()
 		return;
 	if (surowo_ && taki_sam(t, surowy))
 		return;
-	dawny = surowy = t;
-	// Key by key, no echo, and Ctrl-S and Ctrl-Q keys like any other.
-	surowy.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-	surowy.c_iflag &= ~static_cast<tcflag_t>(IXON);
-	surowy.c_cc[VMIN] = 1;
-	surowy.c_cc[VTIME] = 0;
+	if (!zastany) {
+		dawny = surowy = t;
+		zastany = true;
+		// Key by key, no echo, and Ctrl-S and Ctrl-Q keys like any other.
+		surowy.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+		surowy.c_iflag &= ~static_cast<tcflag_t>(IXON);
+		surowy.c_cc[VMIN] = 1;
+		surowy.c_cc[VTIME] = 0;
+	}
 	surowo_ = tcsetattr(STDIN_FILENO, TCSANOW, &surowy) == 0;
 }
 
@@ -109,6 +117,14 @@ void obsluz()
 	}
 }
 
+// In a fault's handler: only calls safe there, and no lock.
+void ratuj()
+{
+	if (surowo_.load())
+		tcsetattr(STDIN_FILENO, TCSANOW, &dawny);
+	oddaj_flagi();
+}
+
 void pod_zamkiem(void (*f)())
 {
 	pthread_mutex_lock(&zamek);
@@ -132,7 +148,26 @@ void konsola()
 			oddaj_flagi();
 		});
 	});
-	czuwaj([] { pod_zamkiem(obsluz); }, stare);
+	watek = czuwaj([] { pod_zamkiem(obsluz); }, ratuj, stare);
+	// Nothing would give a raw terminal back after a signal: the pause
+	// leaves the mode as it is, and its key comes with Enter.
+	if (!watek && isatty(STDIN_FILENO))
+		std::cerr << "rekurencja: system nie dal watku: pauza czeka na Enter\n";
+}
+
+void przed_bledem()
+{
+	// A terminal hung up sends SIGHUP first, then fails reads and writes:
+	// the signal, on its way to the thread that acts on it, is waited for
+	// a moment and the run ends by it. The error's reason is kept.
+	const int blad = errno;
+	for (int i = 0; watek && isatty(STDIN_FILENO) && i < 50; i++) {
+		na_biezaco();
+		if (i >= 10 && !czeka())
+			break;
+		usleep(2000);
+	}
+	errno = blad;
 }
 
 void na_biezaco()
@@ -146,11 +181,13 @@ bool surowo(bool wlacz)
 		return false;
 	pthread_mutex_lock(&zamek);
 	obsluz();
-	pauza = wlacz;
-	if (wlacz)
+	pauza = wlacz && watek;
+	if (pauza) {
 		wez();
-	else
+	} else {
 		oddaj_tryb();
+		zastany = false;
+	}
 	pthread_mutex_unlock(&zamek);
 	return true;
 }

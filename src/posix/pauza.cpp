@@ -30,6 +30,8 @@ void czekaj_na_klawisz()
 	// is acted on here before the read is tried again.
 	while ((r = read(STDIN_FILENO, &c, 1)) < 0 && errno == EINTR)
 		na_biezaco();
+	if (r <= 0)
+		przed_bledem();
 	// The rest of the key and of a paste, type-ahead, a held key's
 	// repeats: none of it is meant for the next program.
 	const auto koniec = steady_clock::now() + najdluzej;

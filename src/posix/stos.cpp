@@ -9,6 +9,7 @@
 
 #include <pthread.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -58,6 +59,21 @@ void zawczasu(char *wierzch, std::size_t ile, const std::atomic<bool> &koniec)
 #endif
 }
 
+// Where no thread can be had, a count whose levels fit well within the main
+// thread's stack (half its limit, the rest for what lies above) runs there.
+bool na_glownym(void (*f)(int), int n)
+{
+	rlimit r;
+	if (getrlimit(RLIMIT_STACK, &r) != 0)
+		return false;
+	const unsigned long long stos = r.rlim_cur == RLIM_INFINITY ? 8 << 20 : r.rlim_cur;
+	if (stos_dla(n) > stos / 2)
+		return false;
+	f(n);
+	zauwaz();
+	return true;
+}
+
 } // namespace
 
 bool na_stosie(void (*f)(int), int n)
@@ -73,7 +89,7 @@ bool na_stosie(void (*f)(int), int n)
 #endif
 	void *p = mmap(nullptr, strona + stos, PROT_READ | PROT_WRITE, flagi, -1, 0);
 	if (p == MAP_FAILED)
-		return false;
+		return na_glownym(f, n);
 	// A guard page below, so that an overflow faults instead of writing on.
 	mprotect(p, strona, PROT_NONE);
 #ifdef MADV_HUGEPAGE
@@ -97,5 +113,5 @@ bool na_stosie(void (*f)(int), int n)
 	}
 	w_glebi(false);
 	munmap(p, strona + stos);
-	return blad == 0;
+	return blad == 0 || na_glownym(f, n);
 }

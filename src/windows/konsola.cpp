@@ -110,6 +110,9 @@ bool surowo(bool wlacz)
 // Ctrl-C is taken on a thread of its own: nothing waits here.
 void na_biezaco() {}
 
+// A console closed ends the process by its own event.
+void przed_bledem() {}
+
 void w_glebi(bool tak)
 {
 	if (tak)

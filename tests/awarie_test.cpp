@@ -1,0 +1,182 @@
+// The terminal given back on the ways out that the program does not
+// choose: stops it cannot see, crashes on any of its threads, a terminal
+// hung up, a system that refuses it threads; and a stop that a continue
+// cancels.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <dirent.h>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "kroki.h"
+#include "proces.h"
+#include "terminal.h"
+#include "windows.h"
+
+namespace {
+
+class Niewidziany : public testing::TestWithParam<std::vector<std::string>> {};
+
+// A process manager's pause and resume: SIGSTOP, which the program cannot
+// see, then SIGCONT. The run goes on in the background until its read
+// stops it; brought back, it ends with the mode it found.
+TEST_P(Niewidziany, StoppedUnseenAndContinuedItStillGivesBackTheModeItFound)
+{
+	terminal t(GetParam());
+	const termios przed = w_powloce(t, polecenie, "1\n");
+	const pid_t p = t.dziecko();
+	ASSERT_GT(p, 0);
+	kill(p, SIGSTOP);
+	ASSERT_TRUE(t.czekaj_na("Stopped")) << t.ekran;
+	kill(p, SIGCONT);
+	usleep(300000);
+	ASSERT_TRUE(czekaj_na_stan(p, true)) << "its read from the background did not stop it";
+	ASSERT_NO_FATAL_FAILURE(na_przod(t));
+	ASSERT_NO_FATAL_FAILURE(nacisnij(t));
+	t.pisz("echo status=$((40+$?))\n");
+	EXPECT_TRUE(t.czekaj_na("status=40")) << t.ekran;
+	jak_przedtem(t.ustawienia(), przed);
+	wyjdz(t);
+}
+
+INSTANTIATE_TEST_SUITE_P(Crashes, Niewidziany, testing::Values(bash, dash),
+			 [](const auto &i) { return i.index == 0 ? "bash" : "dash"; });
+
+// The program's threads but the first: the one that acts on signals.
+std::vector<pid_t> watki(pid_t p)
+{
+	std::vector<pid_t> w;
+	DIR *d = opendir(("/proc/" + std::to_string(p) + "/task").c_str());
+	while (d) {
+		const dirent *e = readdir(d);
+		if (!e)
+			break;
+		const pid_t t = std::atoi(e->d_name);
+		if (t > 0 && t != p)
+			w.push_back(t);
+	}
+	if (d)
+		closedir(d);
+	return w;
+}
+
+// A genuine fault at the raw pause, made by a debugger sending one thread
+// to address 0: the run ends at once by SIGSEGV, the terminal given back.
+class Awaria : public testing::TestWithParam<bool> {};
+
+TEST_P(Awaria, AFaultOnEitherThreadEndsTheRunWithTheTerminalGivenBack)
+{
+	POTRZEBNE(GDB);
+	// No core left behind by the test.
+	terminal t({"/bin/sh", "-c", "ulimit -c 0; exec \"$0\"", program});
+	termios przed{};
+	do_pauzy(t, "1\n", &przed);
+	const auto inne = watki(t.pid);
+	ASSERT_EQ(inne.size(), 1u) << "threads at the pause besides the first";
+	const pid_t cel = GetParam() ? inne[0] : t.pid;
+	const wynik g = uruchom(
+		{GDB, "-nx", "-batch", "-p", std::to_string(t.pid), "-ex",
+		 "python [w.switch() for w in gdb.selected_inferior().threads() if w.ptid[1] == " +
+			 std::to_string(cel) + "]",
+		 "-ex", "set $pc = 0", "-ex", "detach"});
+	if (g.err.find("ptrace: Operation not permitted") != std::string::npos && !pod_ci())
+		GTEST_SKIP() << "the debugger may not attach here: " << g.err;
+	const int status = t.koniec(5000);
+	ASSERT_NE(status, -1) << "still running after the fault: " << g.out << g.err;
+	EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << status;
+	jak_przedtem(t.ustawienia(), przed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Crashes, Awaria, testing::Bool(),
+			 [](const auto &i) { return i.param ? "SignalThread" : "MainThread"; });
+
+// No thread to be had: the pause takes its key as a line, in the mode it
+// found, and a count that fits the main thread's stack runs there.
+class BezWatkow : public testing::TestWithParam<int> {};
+
+TEST_P(BezWatkow, ThePauseLeavesTheModeAloneAndSmallCountsStillRun)
+{
+	terminal t({BEZ_WATKOW, program});
+	const termios przed = t.ustawienia();
+	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
+	t.pisz("5\n");
+	ASSERT_TRUE(t.czekaj_na(prompt)) << t.ekran;
+	EXPECT_NE(t.ekran.find("5_4 4_3 3_2 2_1 1_0 "), std::string::npos) << t.ekran;
+	EXPECT_EQ(t.koniec(300), -1) << "did not wait";
+	jak_przedtem(t.ustawienia(), przed);
+	const int sig = GetParam();
+	if (sig == 0)
+		t.pisz("k\n");
+	else if (sig == SIGINT)
+		t.pisz("\x03");
+	else
+		kill(t.pid, sig);
+	const int status = t.koniec();
+	if (sig == 0)
+		EXPECT_EQ(status, 0) << t.ekran;
+	else
+		EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+	jak_przedtem(t.ustawienia(), przed);
+}
+
+// 0: a key and Enter; SIGINT: Ctrl-C at the keyboard.
+INSTANTIATE_TEST_SUITE_P(Crashes, BezWatkow, testing::Values(0, SIGINT, SIGTERM),
+			 [](const auto &i) {
+				 return i.param == 0        ? std::string("Key")
+					: i.param == SIGINT ? std::string("CtrlC")
+							    : std::string("SIGTERM");
+			 });
+
+// A continue that comes while the run is still on its way to a stop (its
+// terminal being given back, held open here) cancels the stop, as the
+// kernel drops a stop it still holds: the run goes on, raw again.
+TEST(Crashes, AContinueWhileTheStopGivesTheTerminalBackCancelsTheStop)
+{
+	terminal t({program},
+		   {"LD_PRELOAD=" ZWLOKA, "ASAN_OPTIONS=verify_asan_link_order=0", "ZWLOKA_MS=500"},
+		   false, sesja::zadanie);
+	const termios przed = t.ustawienia();
+	do_pauzy(t, "1\n");
+	const pid_t p = t.dziecko();
+	ASSERT_GT(p, 0);
+	kill(p, SIGTSTP);
+	ASSERT_TRUE(t.czekaj_na("[zwloka]")) << t.ekran;
+	kill(p, SIGCONT);
+	usleep(800000);
+	EXPECT_NE(stan(p), 'T') << "stopped after the continue";
+	kill(p, SIGCONT);
+	EXPECT_TRUE(t.surowy(5000)) << "not raw again";
+	t.pisz("k");
+	EXPECT_EQ(t.koniec(), 0) << t.ekran;
+	jak_przedtem(t.ustawienia(), przed);
+}
+
+// The terminal closed under the session's leader, stopped at the pause or
+// in the middle of the output: the hang-up came first, and the run ends by
+// it, not by the read or write error that follows from it.
+class Rozlaczenie : public testing::TestWithParam<bool> {};
+
+TEST_P(Rozlaczenie, AHangUpEndsTheRunBySighup)
+{
+	terminal t({program});
+	if (GetParam()) {
+		do_pauzy(t, "1\n");
+		kill(t.pid, SIGSTOP);
+		ASSERT_TRUE(czekaj_na_stan(t.pid, true));
+	} else {
+		ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
+		t.pisz("10000000\n");
+		ASSERT_TRUE(t.czekaj_na("9990000_", 30000)) << t.ekran.substr(0, 300);
+	}
+	t.rozlacz();
+	const int status = t.koniec();
+	EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << status;
+}
+
+INSTANTIATE_TEST_SUITE_P(Crashes, Rozlaczenie, testing::Bool(),
+			 [](const auto &i) { return i.param ? "Stopped" : "InTheDescent"; });
+
+} // namespace

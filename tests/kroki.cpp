@@ -1,0 +1,118 @@
+#include "kroki.h"
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+void do_pauzy(terminal &t, const std::string &odpowiedz, termios *przed)
+{
+	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
+	if (przed)
+		*przed = t.ustawienia();
+	t.pisz(odpowiedz);
+	ASSERT_TRUE(t.czekaj_na(prompt)) << t.ekran;
+	// The prompt comes first, the switch to raw mode just after it.
+	ASSERT_TRUE(t.surowy()) << "waits for Enter";
+	EXPECT_FALSE(t.ustawienia().c_lflag & ECHO) << "echoes the key";
+	EXPECT_EQ(t.koniec(300), -1) << "did not wait";
+}
+
+void jak_przedtem(const termios &a, const termios &b)
+{
+	EXPECT_EQ(a.c_lflag, b.c_lflag);
+	EXPECT_EQ(a.c_iflag, b.c_iflag);
+	EXPECT_EQ(a.c_oflag, b.c_oflag);
+	EXPECT_EQ(a.c_cc[VMIN], b.c_cc[VMIN]);
+	EXPECT_EQ(a.c_cc[VTIME], b.c_cc[VTIME]);
+}
+
+bool gotowany(const termios &t)
+{
+	return (t.c_lflag & ICANON) && (t.c_lflag & ECHO);
+}
+
+termios w_powloce(terminal &t, const std::string &linia, const std::string &odpowiedz)
+{
+	t.pisz(linia + "\n");
+	termios przed{};
+	do_pauzy(t, odpowiedz, &przed);
+	return przed;
+}
+
+void zatrzymaj(terminal &t)
+{
+	t.pisz("\x1a");
+	ASSERT_TRUE(t.czekaj_na("Stopped")) << t.ekran;
+}
+
+void nacisnij(terminal &t)
+{
+	const auto przed_klawiszem = t.ekran.size();
+	t.pisz("k");
+	ASSERT_TRUE(t.czekaj_na("\r\n", 10000, przed_klawiszem)) << t.ekran;
+}
+
+void na_przod(terminal &t)
+{
+	const auto stop = t.ekran.rfind("Stopped");
+	ASSERT_NE(stop, std::string::npos) << t.ekran;
+	ASSERT_TRUE(t.czekaj_na("# ", 10000, stop)) << t.ekran.substr(stop);
+	const auto od = t.ekran.size();
+	t.pisz("fg\n");
+	// (After SIGSTOP dash leaves the pause's mode in place: fg is not
+	// echoed.)
+	// (bash names it with the quotes it was typed with, dash with its own.)
+	ASSERT_TRUE(t.czekaj_na(program, 10000, od)) << t.ekran.substr(od);
+	EXPECT_TRUE(t.surowy(5000)) << "the pause waits for Enter";
+}
+
+void wyjdz(terminal &t)
+{
+	t.pisz("echo koniec=$((40+2))\n");
+	EXPECT_TRUE(t.czekaj_na("koniec=42")) << t.ekran;
+	t.pisz("exit\n");
+	EXPECT_EQ(t.koniec(), 0);
+}
+
+char stan(pid_t p)
+{
+	std::ifstream f("/proc/" + std::to_string(p) + "/stat");
+	std::string s;
+	std::getline(f, s);
+	const auto i = s.rfind(')');
+	return i == std::string::npos || i + 2 >= s.size() ? '?' : s[i + 2];
+}
+
+bool czekaj_na_stan(pid_t p, bool zatrzymany, int ms)
+{
+	for (int t = 0; t < ms * 10; t++) {
+		if ((stan(p) == 'T') == zatrzymany)
+			return true;
+		usleep(100);
+	}
+	return false;
+}
+
+przypiete::przypiete(pid_t program)
+{
+	sched_getaffinity(0, sizeof stare, &stare);
+	if (CPU_COUNT(&stare) < 2)
+		return;
+	int cpu[2], n = 0;
+	for (int i = 0; i < CPU_SETSIZE && n < 2; i++)
+		if (CPU_ISSET(i, &stare))
+			cpu[n++] = i;
+	cpu_set_t s;
+	CPU_ZERO(&s);
+	CPU_SET(cpu[0], &s);
+	sched_setaffinity(0, sizeof s, &s);
+	CPU_ZERO(&s);
+	CPU_SET(cpu[1], &s);
+	sched_setaffinity(program, sizeof s, &s);
+}
+
+przypiete::~przypiete()
+{
+	sched_setaffinity(0, sizeof stare, &stare);
+}

@@ -1,0 +1,59 @@
+// Steps at a pseudo-terminal that many tests take: the program up to its
+// pause, a shell's job stopped and brought back, the terminal compared.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <sched.h>
+#include <sys/types.h>
+#include <termios.h>
+
+#include "terminal.h"
+
+inline const std::string program = PROGRAM;
+// The program as typed at a shell: quoted, as its path may hold a blank.
+inline const std::string polecenie = "'" + program + "'";
+inline const std::string prompt = "Aby kontynuowac, nacisnij dowolny klawisz . . . ";
+
+// Interactive shells with job control, as Ctrl-Z is met at a keyboard,
+// with the prompt "# " for every user (terminal.cpp sets PS1).
+inline const std::vector<std::string> bash = {"/bin/bash", "--norc", "--noprofile", "--noediting",
+					      "-i"};
+// dash, unlike bash, leaves the terminal as a resumed job left it.
+inline const std::vector<std::string> dash = {"/bin/dash", "-i"};
+
+// Starts the program, answers and waits at the pause; *przed gets the
+// terminal's settings as the program found them.
+void do_pauzy(terminal &t, const std::string &odpowiedz, termios *przed = nullptr);
+
+// The settings the program must leave: compared field by field.
+void jak_przedtem(const termios &a, const termios &b);
+bool gotowany(const termios &t);
+
+// Starts a command line in the shell up to the program's pause; the
+// terminal's settings as the program found them.
+termios w_powloce(terminal &t, const std::string &linia, const std::string &odpowiedz);
+// Ctrl-Z, and the shell reports the job stopped.
+void zatrzymaj(terminal &t);
+// A key at the pause, and the program's last line end: what is typed
+// before that is dropped with the key.
+void nacisnij(terminal &t);
+// fg once the shell waits at its prompt after reporting the stop, and the
+// pause raw again once the shell has named the job it resumes.
+void na_przod(terminal &t);
+// The shell goes on after the program and ends cleanly.
+void wyjdz(terminal &t);
+
+// The state letter of /proc/pid/stat: T while stopped.
+char stan(pid_t p);
+bool czekaj_na_stan(pid_t p, bool zatrzymany, int ms = 5000);
+
+// Sender and program on different processors, where two are there, so that
+// a signal lands while the program is in the middle of its work; undone at
+// the end of the scope.
+struct przypiete {
+	explicit przypiete(pid_t program);
+	~przypiete();
+	cpu_set_t stare;
+};
