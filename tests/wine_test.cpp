@@ -379,7 +379,7 @@ std::string klaw(int ms, bool wcisniety, int vk, int skan, int znak, int stan)
 }
 
 // Virtual keys and control-key states, as a console gives them.
-constexpr int VK_SHIFT = 0x10, VK_CTRL = 0x11, VK_ALT = 0x12;
+constexpr int VK_SHIFT = 0x10, VK_CTRL = 0x11, VK_ALT = 0x12, VK_OEM_6 = 0xdd;
 constexpr int lewy_alt = 0x2, lewy_ctrl = 0x8, shift = 0x10, numlock = 0x20;
 // The scan codes of the keypad's 0 to 9.
 constexpr int skan_cyfry[] = {0x52, 0x4f, 0x50, 0x51, 0x4b, 0x4c, 0x4d, 0x47, 0x48, 0x49};
@@ -396,6 +396,19 @@ std::string trzymany(int ms, bool puszczony = true)
 	if (!puszczony)
 		return p + std::to_string(ms - t) + " f 0\n";
 	return p + klaw(ms - t, false, 'X', 0x2d, 'x', 0);
+}
+
+// 'a' down, 'b' down 150 ms later, 'a' up at 250 ms, and 'b' repeating
+// from 650 ms every 33 ms up to its release at 2 s.
+std::string drugi_trzymany()
+{
+	std::string p = klaw(0, true, 'A', 0x1e, 'a', 0) + klaw(150, true, 'B', 0x30, 'b', 0) +
+			klaw(100, false, 'A', 0x1e, 'a', 0);
+	int t = 650;
+	p += klaw(t - 250, true, 'B', 0x30, 'b', 0);
+	for (; t + 33 < 2000; t += 33)
+		p += klaw(33, true, 'B', 0x30, 'b', 0);
+	return p + klaw(2000 - t, false, 'B', 0x30, 'b', 0);
 }
 
 // Alt held, keypad digits typed with gaps, and the character they make
@@ -456,6 +469,14 @@ std::vector<zdarzenia> plany()
 		// Alt and 6 5 on the keypad: 'A'; Alt and 1: a smiling face.
 		{"AltNumpad65", alt_kod({6, 5}, 150, 'A'), 0, ""},
 		{"AltNumpad1", alt_kod({1}, 170, 0x263a), 0, ""},
+		// A second key pressed while the first is down, and held: its
+		// repeats come only after the first key is up.
+		{"SecondKeyHeldAfterTheFirst", drugi_trzymany(), 0, ""},
+		// A dead key (no character of its own), then the letter it makes.
+		{"DeadKeyThenItsLetter",
+		 klaw(0, true, VK_OEM_6, 0x1b, 0, 0) + klaw(30, false, VK_OEM_6, 0x1b, 0, 0) +
+			 klaw(250, true, 'E', 0x12, 0xe9, 0) + klaw(30, false, 'E', 0x12, 0xe9, 0),
+		 0, ""},
 	};
 }
 

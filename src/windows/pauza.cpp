@@ -1,7 +1,9 @@
 // The pause in a console: one key event, and nothing left behind it.
 #include "pauza.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <iostream>
 
 #include <windows.h>
@@ -10,27 +12,16 @@
 
 namespace {
 
+bool jeden_z(WORD vk, std::initializer_list<WORD> l)
+{
+	return std::find(l.begin(), l.end(), vk) != l.end();
+}
+
 bool modyfikator(WORD vk)
 {
-	switch (vk) {
-	case VK_SHIFT:
-	case VK_CONTROL:
-	case VK_MENU:
-	case VK_LSHIFT:
-	case VK_RSHIFT:
-	case VK_LCONTROL:
-	case VK_RCONTROL:
-	case VK_LMENU:
-	case VK_RMENU:
-	case VK_LWIN:
-	case VK_RWIN:
-	case VK_CAPITAL:
-	case VK_NUMLOCK:
-	case VK_SCROLL:
-		return true;
-	default:
-		return false;
-	}
+	return jeden_z(vk, {VK_SHIFT, VK_CONTROL, VK_MENU, VK_LSHIFT, VK_RSHIFT, VK_LCONTROL,
+			    VK_RCONTROL, VK_LMENU, VK_RMENU, VK_LWIN, VK_RWIN, VK_CAPITAL,
+			    VK_NUMLOCK, VK_SCROLL});
 }
 
 bool klawisz(const INPUT_RECORD &r)
@@ -56,22 +47,57 @@ bool cyfra_kodu(const KEY_EVENT_RECORD &k)
 	if (!(k.dwControlKeyState & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) ||
 	    (k.dwControlKeyState & ENHANCED_KEY))
 		return false;
-	switch (k.wVirtualKeyCode) {
-	case VK_INSERT:
-	case VK_END:
-	case VK_DOWN:
-	case VK_NEXT:
-	case VK_LEFT:
-	case VK_CLEAR:
-	case VK_RIGHT:
-	case VK_HOME:
-	case VK_UP:
-	case VK_PRIOR:
-		return true;
-	default:
-		return k.wVirtualKeyCode >= VK_NUMPAD0 && k.wVirtualKeyCode <= VK_NUMPAD9;
-	}
+	return jeden_z(k.wVirtualKeyCode, {VK_INSERT, VK_END, VK_DOWN, VK_NEXT, VK_LEFT, VK_CLEAR,
+					   VK_RIGHT, VK_HOME, VK_UP, VK_PRIOR}) ||
+	       (k.wVirtualKeyCode >= VK_NUMPAD0 && k.wVirtualKeyCode <= VK_NUMPAD9);
 }
+
+// A dead key types nothing itself: half a character, whose other half is
+// the next key. Its record has no character, though the key has one
+// (MapVirtualKeyW marks a dead key with its high bit), with no Ctrl or Alt.
+bool martwy(const KEY_EVENT_RECORD &k)
+{
+	constexpr DWORD ctrl_alt =
+		LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED;
+	return k.uChar.UnicodeChar == 0 && !(k.dwControlKeyState & ctrl_alt) &&
+	       MapVirtualKeyW(k.wVirtualKeyCode, MAPVK_VK_TO_CHAR) != 0;
+}
+
+// The keys down since the pause began, and a dead key's letter to come.
+struct wcisniete {
+	bool vk[256] = {};
+	int ile = 0;
+	bool polowa = false;
+
+	void ustaw(WORD v, bool w)
+	{
+		ile += w - vk[v];
+		vk[v] = w;
+	}
+
+	// Whether r completes a key press.
+	bool zapisz(const INPUT_RECORD &r)
+	{
+		if (r.EventType == FOCUS_EVENT && !r.Event.FocusEvent.bSetFocus)
+			*this = {}; // the releases go elsewhere
+		if (r.EventType != KEY_EVENT)
+			return false;
+		const KEY_EVENT_RECORD &k = r.Event.KeyEvent;
+		// Alt and keypad digits are one key, Alt, whose release brings
+		// the character.
+		const bool kod = cyfra_kodu(k);
+		if (!k.bKeyDown) {
+			if (!kod)
+				ustaw(k.wVirtualKeyCode & 0xff, false);
+			return false;
+		}
+		if (!klawisz(r))
+			return false;
+		ustaw(kod ? VK_MENU : k.wVirtualKeyCode & 0xff, true);
+		polowa = martwy(k);
+		return !polowa;
+	}
+};
 
 // The console's input events, not characters: a key that gives no
 // character (F5, an arrow) or one in any code page counts alike, and
@@ -80,33 +106,30 @@ void czekaj_na_klawisz(HANDLE we)
 {
 	INPUT_RECORD r;
 	DWORD ile;
-	do
+	wcisniete w;
+	do {
 		if (!ReadConsoleInputW(we, &r, 1, &ile))
 			return;
-	while (ile != 1 || !klawisz(r) || !r.Event.KeyEvent.bKeyDown);
-	przy_ctrl_c(r);
-	// That key up to its release, its repeats with it, the rest of a
-	// paste, type-ahead: none of it is meant for the next program. For a
-	// character typed as Alt and keypad digits, the key is Alt. Held, a
-	// key repeats within a second; released, nothing of it comes after a
-	// tenth. A release that never comes (the focus gone elsewhere with the
-	// key held) ends it all the same; a minute is the most.
-	const WORD vk = cyfra_kodu(r.Event.KeyEvent) ? VK_MENU : r.Event.KeyEvent.wVirtualKeyCode;
-	bool puszczony = false;
+		if (ile == 1)
+			przy_ctrl_c(r);
+	} while (ile != 1 || !w.zapisz(r));
+	// Every key pressed since, up to its release, its repeats with it, the
+	// rest of a paste, type-ahead: none of it is meant for the next
+	// program. Held, a key repeats within a second; released, nothing of
+	// it comes after a tenth. A release that never comes (the focus gone
+	// elsewhere with the key held) ends it all the same; a minute is the
+	// most.
 	const DWORD poczatek = GetTickCount();
 	while (GetTickCount() - poczatek < 60000) {
-		if (WaitForSingleObject(we, puszczony ? 100 : 1100) != WAIT_OBJECT_0)
+		const bool czeka = w.ile > 0 || w.polowa;
+		if (WaitForSingleObject(we, czeka ? 1100 : 100) != WAIT_OBJECT_0)
 			break;
 		if (!ReadConsoleInputW(we, &r, 1, &ile))
 			break;
 		if (ile != 1)
 			continue;
 		przy_ctrl_c(r);
-		if (r.EventType == KEY_EVENT && !r.Event.KeyEvent.bKeyDown &&
-		    r.Event.KeyEvent.wVirtualKeyCode == vk)
-			puszczony = true;
-		if (r.EventType == FOCUS_EVENT && !r.Event.FocusEvent.bSetFocus)
-			puszczony = true;
+		w.zapisz(r);
 	}
 	FlushConsoleInputBuffer(we);
 }
