@@ -70,8 +70,10 @@ class Awaria : public testing::TestWithParam<bool> {};
 TEST_P(Awaria, AFaultOnEitherThreadEndsTheRunWithTheTerminalGivenBack)
 {
 	POTRZEBNE(GDB);
-	// No core left behind by the test.
-	terminal t({"/bin/sh", "-c", "ulimit -c 0; exec \"$0\"", program});
+	// No core left behind by the test; the sanitizer's own handlers, which
+	// report and exit, left out.
+	terminal t({"/bin/sh", "-c", "ulimit -c 0; exec \"$0\"", program},
+		   {"ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0"});
 	termios przed{};
 	do_pauzy(t, "1\n", &przed);
 	const auto inne = watki(t.pid);
