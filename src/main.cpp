@@ -2,13 +2,16 @@
 // one pair per call of a function that calls itself.
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <iostream>
+#include <string>
 #include <string_view>
 
+#include "komunikat.h"
 #include "konsola.h"
 #include "opcje.h"
+#include "pamiec.h"
 #include "pauza.h"
+#include "ramka.h"
 #include "stos.h"
 #include "wyjscie.h"
 
@@ -30,8 +33,8 @@ static void rekurencja(int n)
 int main(int argc, char **argv)
 {
 	// --help and --version, before anything else is touched.
-	if (const int status = opcje(argc, argv); status >= 0)
-		return status;
+	if (const auto status = opcje(argc, argv))
+		return *status;
 	konsola();
 	// cin stays tied to cout: both prompt lines show before the read.
 	std::ios::sync_with_stdio(false);
@@ -43,33 +46,30 @@ int main(int argc, char **argv)
 		przed_bledem();
 		// A read the system failed is no reply at all.
 		if (std::cin.bad()) {
-			std::cerr << "rekurencja: blad odczytu ze standardowego wejscia: "
-				  << std::strerror(errno) << "\n";
+			zglos("blad odczytu ze standardowego wejscia", errno);
 			return 1;
 		}
 		// A failed read leaves 0, or INT_MAX / INT_MIN for a number
 		// out of range; neither may reach the printer.
-		if (x == INT_MAX || x == INT_MIN)
-			std::cerr << "rekurencja: liczba poza zakresem, przyjeto 0\n";
-		else
-			std::cerr << "rekurencja: nie podano liczby calkowitej, przyjeto 0\n";
+		zglos(x == INT_MAX || x == INT_MIN ? "liczba poza zakresem, przyjeto 0"
+						   : "nie podano liczby calkowitej, przyjeto 0");
 		x = 0;
 	} else if (x > najwiecej) {
-		std::cerr << "rekurencja: liczba " << x << " jest za duza, najwiecej " << najwiecej
-			  << "\n";
+		zglos("liczba " + std::to_string(x) + " jest za duza, najwiecej " +
+		      std::to_string(najwiecej));
 		x = 0;
 	}
 	// The prompts are written as the reply is read: where they could not
 	// be, the reason is kept before the checks below change errno.
 	zauwaz();
-	if (const auto o = x > 0 ? za_malo(x) : std::nullopt)
-		std::cerr << "rekurencja: za malo pamieci na " << x << " wywolan: potrzeba "
-			  << (o->potrzeba + mib - 1) / mib << " MiB, a " << o->g.nazwa
-			  << " pozwala na " << o->g.zostalo / mib << " MiB\n"
-			  << "rekurencja: najwieksza liczba, ktora teraz przejdzie: "
-			  << o->najwiecej << "\n";
-	else if (x > 0 && !na_stosie(rekurencja, x))
-		std::cerr << "rekurencja: system nie dal stosu na " << x << " wywolan\n";
+	if (const auto o = x > 0 ? za_malo(x) : std::nullopt) {
+		zglos("za malo pamieci na " + std::to_string(x) + " wywolan: potrzeba " +
+		      std::to_string((o->potrzeba + mib - 1) / mib) + " MiB, a " + o->g.nazwa +
+		      " pozwala na " + std::to_string(o->g.zostalo / mib) + " MiB");
+		zglos("najwieksza liczba, ktora teraz przejdzie: " + std::to_string(o->najwiecej));
+	} else if (x > 0 && !na_stosie(rekurencja, x)) {
+		zglos("system nie dal stosu na " + std::to_string(x) + " wywolan");
+	}
 
 	pauza();
 	return wypisane() ? 0 : 1;

@@ -4,28 +4,46 @@
 #include "opcje.h"
 
 #include <iostream>
-#include <string>
 
-#include "stos.h"
+#include "komunikat.h"
+#include "ramka.h"
 #include "wyjscie.h"
 
 namespace {
 
-bool opcja(const std::string &a, const std::string &nazwa)
+struct opcja {
+	const char *nazwa;
+	prosba co;
+};
+const opcja dlugie[] = {{"--help", prosba::pomoc}, {"--version", prosba::wersja}};
+
+wybor zle(std::string tekst)
 {
-	return a.size() > 2 && nazwa.compare(0, a.size(), a) == 0;
+	return {prosba::blad, std::move(tekst)};
 }
 
-int zle(const std::string &komunikat)
+// A long option by its name or the start of just one name.
+wybor dluga(const std::string &a)
 {
-	std::cerr << "rekurencja: " << komunikat << "; zobacz 'rekurencja --help'\n";
-	return 2;
-}
-
-int wypisz(const std::string &tekst)
-{
-	std::cout << tekst;
-	return wypisane() ? 0 : 1;
+	const auto rowna = a.find('=');
+	const std::string nazwa = a.substr(0, rowna);
+	const opcja *jest = nullptr;
+	int ile = 0;
+	for (const opcja &o : dlugie) {
+		if (nazwa == o.nazwa) {
+			jest = &o, ile = 1;
+			break;
+		}
+		if (nazwa.size() > 2 && std::string(o.nazwa).compare(0, nazwa.size(), nazwa) == 0)
+			jest = &o, ile++;
+	}
+	if (ile == 0)
+		return zle("nieznana opcja '" + a + "'");
+	if (ile > 1)
+		return zle("niejednoznaczna opcja '" + a + "'");
+	if (rowna != std::string::npos)
+		return zle(std::string("opcja '") + jest->nazwa + "' nie przyjmuje wartosci");
+	return {jest->co, {}};
 }
 
 std::string pomoc()
@@ -53,11 +71,11 @@ std::string pomoc()
 
 } // namespace
 
-int opcje(int argc, char **argv)
+wybor rozbierz(int argc, const char *const *argv)
 {
 	// Options first, in order, wherever they stand; after "--" none.
-	bool opcje_jeszcze = true, argument = false;
-	std::string pierwszy;
+	bool opcje_jeszcze = true;
+	const char *argument = nullptr;
 	for (int i = 1; i < argc; i++) {
 		const std::string a = argv[i];
 		if (opcje_jeszcze && a == "--") {
@@ -66,28 +84,34 @@ int opcje(int argc, char **argv)
 		}
 #ifdef _WIN32
 		if (opcje_jeszcze && a == "/?")
-			return wypisz(pomoc());
+			return {prosba::pomoc, {}};
 #endif
-		if (!opcje_jeszcze || a.size() < 2 || a[0] != '-') {
-			if (!argument)
-				pierwszy = a;
-			argument = true;
-			continue;
-		}
-		const auto rowna = a.find('=');
-		const std::string nazwa = a.substr(0, rowna);
-		const bool help = opcja(nazwa, "--help");
-		if (help || opcja(nazwa, "--version")) {
-			if (rowna != std::string::npos)
-				return zle(std::string("opcja '") +
-					   (help ? "--help" : "--version") +
-					   "' nie przyjmuje wartosci");
-			return wypisz(
-				help ? pomoc()
-				     : "rekurencja " WERSJA "\n"
-				       "Licencja MIT: <https://opensource.org/licenses/MIT>.\n");
-		}
-		return zle("nieznana opcja '" + a + "'");
+		if (opcje_jeszcze && a.size() >= 2 && a[0] == '-')
+			return a[1] == '-' ? dluga(a) : zle("nieznana opcja '" + a + "'");
+		if (!argument)
+			argument = argv[i];
 	}
-	return argument ? zle("nieoczekiwany argument '" + pierwszy + "'") : -1;
+	if (argument)
+		return zle(std::string("nieoczekiwany argument '") + argument + "'");
+	return {};
+}
+
+std::optional<int> opcje(int argc, const char *const *argv)
+{
+	const wybor w = rozbierz(argc, argv);
+	switch (w.co) {
+	case prosba::dialog:
+		return std::nullopt;
+	case prosba::blad:
+		zglos(w.blad + "; zobacz 'rekurencja --help'");
+		return 2;
+	case prosba::pomoc:
+		std::cout << pomoc();
+		break;
+	case prosba::wersja:
+		std::cout << "rekurencja " WERSJA "\n"
+			     "Licencja MIT: <https://opensource.org/licenses/MIT>.\n";
+		break;
+	}
+	return wypisane() ? 0 : 1;
 }

@@ -1,7 +1,21 @@
 // The command line: --help and --version, and nothing else.
 #pragma once
 
-// With arguments, answers them and gives the exit status: 0 after --help
-// or --version, 2 for anything else. -1 where there are none to answer
-// (none at all, or only "--"), and the dialogue runs.
-int opcje(int argc, char **argv);
+#include <optional>
+#include <string>
+
+// What a command line asks for.
+enum class prosba { dialog, pomoc, wersja, blad };
+
+struct wybor {
+	prosba co = prosba::dialog;
+	std::string blad; // what is wrong with the command line, for prosba::blad
+};
+
+// The arguments, read as GNU programs read them, and nothing done yet.
+wybor rozbierz(int argc, const char *const *argv);
+
+// Answers the command line: the exit status where the run ends there (0
+// after --help or --version, 2 for anything else), none where there is
+// nothing to answer (no arguments, or only "--") and the dialogue runs.
+std::optional<int> opcje(int argc, const char *const *argv);

@@ -1,11 +1,12 @@
 // The memory check on any host: the bound a count breaks, and the largest
 // count that breaks none.
-#include "stos.h"
+#include "pamiec.h"
+#include "ramka.h"
 
-std::optional<odmowa> za_malo(int n)
+std::optional<odmowa> za_malo(int n, const std::vector<granica> &granice)
 {
 	std::optional<odmowa> o;
-	for (const granica &g : granice()) {
+	for (const granica &g : granice) {
 		const auto ile = [&](int k) { return g.przestrzen ? przestrzen(k) : potrzeba(k); };
 		if (ile(n) <= g.zostalo)
 			continue;
@@ -23,4 +24,9 @@ std::optional<odmowa> za_malo(int n)
 			o = odmowa{g, ile(n), od};
 	}
 	return o;
+}
+
+std::optional<odmowa> za_malo(int n)
+{
+	return za_malo(n, granice());
 }

@@ -1,10 +1,11 @@
-// A failed write to stdout fails the run, and says why.
+// A failed write to stdout, or its close, fails the run, and says why.
 #include "wyjscie.h"
 
 #include <cerrno>
-#include <cstring>
+#include <cstdio>
 #include <iostream>
 
+#include "komunikat.h"
 #include "konsola.h"
 
 namespace {
@@ -23,14 +24,19 @@ bool wypisane()
 {
 	// A stream that fails only now has the flush's own reason in errno.
 	const bool dotad = std::cout.good();
-	if (std::cout.flush())
-		return true;
-	if (dotad)
+	bool dobrze = static_cast<bool>(std::cout.flush());
+	if (!dobrze && dotad)
 		zauwaz();
+	// The streams write to the descriptor itself: closed, it may still
+	// report a write it could not finish. One closed before the run has
+	// failed every write already.
+	if (dobrze && std::fclose(stdout) != 0 && errno != EBADF) {
+		powod = errno;
+		dobrze = false;
+	}
+	if (dobrze)
+		return true;
 	przed_bledem();
-	std::cerr << "rekurencja: blad zapisu na standardowe wyjscie";
-	if (powod != 0)
-		std::cerr << ": " << std::strerror(powod);
-	std::cerr << "\n";
+	zglos("blad zapisu na standardowe wyjscie", powod);
 	return false;
 }

@@ -4,5 +4,6 @@
 // Where stdout has just failed for the first time, keeps errno as the reason.
 void zauwaz();
 
-// Flushes stdout; where it failed, says so and why on stderr, and false.
+// Flushes and closes stdout, at the end of the run; where it failed, says
+// so and why on stderr, and false.
 bool wypisane();

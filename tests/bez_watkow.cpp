@@ -22,6 +22,13 @@
 #define ARCH AUDIT_ARCH_AARCH64
 #endif
 
+#ifdef ARCH
+constexpr __u32 pole(std::size_t o)
+{
+	return static_cast<__u32>(o);
+}
+#endif
+
 int main(int argc, char **argv)
 {
 	if (argc < 2) {
@@ -29,7 +36,6 @@ int main(int argc, char **argv)
 		return 2;
 	}
 #ifdef ARCH
-	constexpr auto pole = [](std::size_t o) { return static_cast<__u32>(o); };
 	sock_filter f[] = {
 		BPF_STMT(BPF_LD | BPF_W | BPF_ABS, pole(offsetof(seccomp_data, arch))),
 		BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ARCH, 1, 0),

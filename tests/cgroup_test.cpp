@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "posix/pamiec.h"
+#include "posix/cgroup.h"
 #include "proces.h"
 
 namespace {

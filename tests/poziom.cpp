@@ -4,7 +4,7 @@
 // Last, the largest count it carries out.
 #include <cstdio>
 
-#include "stos.h"
+#include "ramka.h"
 
 int main()
 {

@@ -9,13 +9,13 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <iostream>
 
 #include <fcntl.h>
 #include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include "komunikat.h"
 #include "sygnaly.h"
 
 namespace {
@@ -23,6 +23,7 @@ namespace {
 pthread_mutex_t zamek = PTHREAD_MUTEX_INITIALIZER;
 termios dawny, surowy;
 bool watek = false;                // a thread acts on the signals
+bool terminal = false;             // stdin is a terminal, as found at the start
 bool pauza = false;                // the pause wants the terminal raw
 bool zastany = false;              // dawny is the mode this pause found
 std::atomic<bool> surowo_{false};  // the terminal is raw, set so by us
@@ -151,8 +152,9 @@ void konsola()
 	watek = czuwaj([] { pod_zamkiem(obsluz); }, ratuj, stare);
 	// Nothing would give a raw terminal back after a signal: the pause
 	// leaves the mode as it is, and its key comes with Enter.
-	if (!watek && isatty(STDIN_FILENO))
-		std::cerr << "rekurencja: system nie dal watku: pauza czeka na Enter\n";
+	terminal = isatty(STDIN_FILENO);
+	if (!watek && terminal)
+		zglos("system nie dal watku: pauza czeka na Enter");
 }
 
 void przed_bledem()
@@ -161,7 +163,8 @@ void przed_bledem()
 	// the signal, on its way to the thread that acts on it, is waited for
 	// a moment and the run ends by it. The error's reason is kept.
 	const int blad = errno;
-	for (int i = 0; watek && isatty(STDIN_FILENO) && i < 50; i++) {
+	// (A terminal hung up is no terminal to isatty any more.)
+	for (int i = 0; watek && terminal && i < 50; i++) {
 		na_biezaco();
 		if (i >= 10 && !czeka())
 			break;

@@ -1,6 +1,6 @@
 // What memory and address space the process can still get: the limits of
 // its memory cgroups, its resource limits, and the system's memory.
-#include "posix/pamiec.h"
+#include "pamiec.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "posix/cgroup.h"
-#include "stos.h"
+#include "ramka.h"
 
 namespace {
 

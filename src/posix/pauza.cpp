@@ -1,28 +1,16 @@
-// The pause at a terminal: one key, and nothing left behind it.
+// A key at a terminal: its first byte, and what comes on behind it dropped.
 #include "pauza.h"
 
 #include <cerrno>
 #include <chrono>
-#include <iostream>
 
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "konsola.h"
-#include "wyjscie.h"
 
-namespace {
-
-using namespace std::chrono;
-
-// Input that comes on after the key, with gaps shorter than this, is still
-// the key (its bytes, its release, its repeats) or the paste it began.
-constexpr int przerwa_ms = 100;
-// However long it comes, the pause ends after this.
-constexpr auto najdluzej = seconds(1);
-
-void czekaj_na_klawisz()
+bool czekaj_na_klawisz()
 {
 	unsigned char c;
 	ssize_t r;
@@ -32,10 +20,16 @@ void czekaj_na_klawisz()
 		na_biezaco();
 	if (r <= 0)
 		przed_bledem();
+	return r == 1;
+}
+
+void odrzuc()
+{
 	// The rest of the key and of a paste, type-ahead, a held key's
-	// repeats: none of it is meant for the next program.
-	const auto koniec = steady_clock::now() + najdluzej;
-	while (r == 1 && steady_clock::now() < koniec) {
+	// repeats: a terminal tells no release, so whatever comes on.
+	using namespace std::chrono;
+	const auto koniec = steady_clock::now() + milliseconds(najdluzej_ms);
+	while (steady_clock::now() < koniec) {
 		pollfd p = {STDIN_FILENO, POLLIN, 0};
 		const int n = poll(&p, 1, przerwa_ms);
 		if (n < 0 && errno == EINTR)
@@ -47,24 +41,4 @@ void czekaj_na_klawisz()
 	// From the background it stops the process first, as a read does.
 	while (tcflush(STDIN_FILENO, TCIFLUSH) != 0 && errno == EINTR)
 		na_biezaco();
-}
-
-} // namespace
-
-void pauza()
-{
-	// The prompt before the terminal is touched: a write that ends the run
-	// (SIGPIPE, SIGXFSZ) then leaves it as it was.
-	std::cout << "Aby kontynuowac, nacisnij dowolny klawisz . . . " << std::flush;
-	zauwaz();
-	// Past a failed write nobody sees the prompt: no key is asked for.
-	if (std::cout && surowo(true)) {
-		czekaj_na_klawisz();
-		surowo(false);
-	}
-	std::cout << "\n" << std::flush;
-	zauwaz();
-	// A write that ended the run (SIGPIPE, SIGXFSZ) ends it here, before
-	// the failure would be reported.
-	na_biezaco();
 }

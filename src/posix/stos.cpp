@@ -1,5 +1,6 @@
 // The recursion's thread, on a stack of its own whose pages are committed ahead of it.
 #include "stos.h"
+#include "ramka.h"
 #include "konsola.h"
 #include "wyjscie.h"
 

@@ -1,5 +1,5 @@
 // What memory and address space the process can still get.
-#include "stos.h"
+#include "pamiec.h"
 
 #include <windows.h>
 

@@ -1,10 +1,9 @@
-// The pause in a console: one key event, and nothing left behind it.
+// A key in a console: one key event, and nothing left behind it.
 #include "pauza.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
-#include <iostream>
 
 #include <windows.h>
 
@@ -99,30 +98,39 @@ struct wcisniete {
 	}
 };
 
+wcisniete w;
+
+} // namespace
+
 // The console's input events, not characters: a key that gives no
 // character (F5, an arrow) or one in any code page counts alike, and
 // modifier keys alone, key releases, the mouse and resizing do not.
-void czekaj_na_klawisz(HANDLE we)
+bool czekaj_na_klawisz()
 {
+	const HANDLE we = GetStdHandle(STD_INPUT_HANDLE);
 	INPUT_RECORD r;
 	DWORD ile;
-	wcisniete w;
 	do {
 		if (!ReadConsoleInputW(we, &r, 1, &ile))
-			return;
+			return false;
 		if (ile == 1)
 			przy_ctrl_c(r);
 	} while (ile != 1 || !w.zapisz(r));
-	// Every key pressed since, up to its release, its repeats with it, the
-	// rest of a paste, type-ahead: none of it is meant for the next
-	// program. Held, a key repeats within a second; released, nothing of
-	// it comes after a tenth. A release that never comes (the focus gone
-	// elsewhere with the key held) ends it all the same; a minute is the
-	// most.
+	return true;
+}
+
+// Every key pressed since, up to its release, its repeats with it, the rest
+// of a paste, type-ahead. A release that never comes (the focus gone
+// elsewhere with the key held) ends it all the same.
+void odrzuc()
+{
+	const HANDLE we = GetStdHandle(STD_INPUT_HANDLE);
+	INPUT_RECORD r;
+	DWORD ile;
 	const DWORD poczatek = GetTickCount();
-	while (GetTickCount() - poczatek < 60000) {
+	while (GetTickCount() - poczatek < najdluzej_do_puszczenia_ms) {
 		const bool czeka = w.ile > 0 || w.polowa;
-		if (WaitForSingleObject(we, czeka ? 1100 : 100) != WAIT_OBJECT_0)
+		if (WaitForSingleObject(we, czeka ? powtorka_ms : przerwa_ms) != WAIT_OBJECT_0)
 			break;
 		if (!ReadConsoleInputW(we, &r, 1, &ile))
 			break;
@@ -132,19 +140,4 @@ void czekaj_na_klawisz(HANDLE we)
 		w.zapisz(r);
 	}
 	FlushConsoleInputBuffer(we);
-}
-
-} // namespace
-
-void pauza()
-{
-	// Key by key before the prompt shows: whatever is typed once it
-	// shows, Ctrl-C too, is read in the order it was typed.
-	const bool klawiatura = surowo(true);
-	std::cout << "Aby kontynuowac, nacisnij dowolny klawisz . . . " << std::flush;
-	if (klawiatura) {
-		czekaj_na_klawisz(GetStdHandle(STD_INPUT_HANDLE));
-		surowo(false);
-	}
-	std::cout << "\n";
 }

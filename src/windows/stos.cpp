@@ -1,6 +1,8 @@
 // The recursion's thread, on a stack reserved whole and committed as it goes down.
 #include "stos.h"
+#include "ramka.h"
 #include "konsola.h"
+#include "wyjscie.h"
 
 #include <windows.h>
 
@@ -15,6 +17,8 @@ DWORD WINAPI start(LPVOID p)
 {
 	auto *z = static_cast<zadanie *>(p);
 	z->f(z->n);
+	// A failed write's reason is in this thread's errno.
+	zauwaz();
 	return 0;
 }
 
