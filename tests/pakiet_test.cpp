@@ -202,11 +202,14 @@ TEST(Pakiety, TheX86ProgramRunsOnGlibc231AndUp)
 	EXPECT_EQ(uruchom({"/usr/bin/dpkg-deb", "-f", deb(maszyny[0]), "Depends"}).out, "\n");
 }
 
-// The version is said in project(); the manual page and the changelog say
-// the same, and carry the same date.
+// The version and the date are said in the changelog; the manual page, as
+// built, says the same, and fills in every figure.
 TEST(Pakiety, TheManualPageAndTheChangelogNameTheBuildsVersion)
 {
-	const std::string strona = tresc(ZRODLA "/man/rekurencja.1");
+	const std::string strona = tresc(STRONA);
+	EXPECT_EQ(strona.find('@'), std::string::npos) << "a figure not filled in";
+	EXPECT_NE(strona.find("do 100000000,"), std::string::npos);
+	EXPECT_NE(strona.find("do 10000000:"), std::string::npos);
 	const std::string zmiany = tresc(ZRODLA "/pakiet/changelog");
 	EXPECT_EQ(zmiany.substr(0, zmiany.find('\n')),
 		  "rekurencja (" + wersja + ") unstable; urgency=medium");
@@ -222,7 +225,7 @@ TEST(Pakiety, TheManualPageRendersWithoutWarnings)
 {
 	POTRZEBNE("/usr/bin/groff");
 	const wynik w =
-		uruchom({"/usr/bin/groff", "-man", "-ww", "-z", ZRODLA "/man/rekurencja.1"});
+		uruchom({"/usr/bin/groff", "-man", "-ww", "-z", STRONA});
 	EXPECT_EQ(w.status, 0);
 	EXPECT_EQ(w.err, "");
 }
