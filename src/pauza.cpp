@@ -11,17 +11,17 @@ void pauza()
 	// Key by key before the prompt shows: whatever is typed once it shows
 	// (on Windows Ctrl-C too) is read in the order it was typed. A write
 	// that ends the run (SIGPIPE, SIGXFSZ) gives the terminal back first.
-	const bool klawiatura = surowo(true);
+	const bool klawiatura = tryb_klawiszy(true);
 	std::cout << "Aby kontynuowac, nacisnij dowolny klawisz . . . " << std::flush;
 	zauwaz();
 	// Past a failed write nobody sees the prompt: no key is asked for.
 	if (klawiatura && std::cout && czekaj_na_klawisz())
 		odrzuc();
 	if (klawiatura)
-		surowo(false);
+		tryb_klawiszy(false);
 	std::cout << "\n" << std::flush;
 	zauwaz();
 	// A write that ended the run ends it here, before the failure would be
 	// reported.
-	na_biezaco();
+	nadrob();
 }

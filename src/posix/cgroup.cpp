@@ -1,6 +1,5 @@
-// Finding the process's memory cgroups: /proc/self/cgroup names them,
-// mountinfo says where their hierarchies are mounted, and where a cgroup
-// namespace hides the way from one to the other, cgroup.procs does.
+// The process's memory cgroups: /proc/self/cgroup names them, mountinfo
+// mounts them, and under a cgroup namespace cgroup.procs finds them.
 #include "posix/cgroup.h"
 
 #include <filesystem>
@@ -13,13 +12,12 @@ namespace {
 // three octal digits.
 std::string odkoduj(const std::string &s)
 {
-	const auto osemkowa = [](char c) { return c >= '0' && c <= '7'; };
 	std::string w;
 	for (std::size_t i = 0; i < s.size(); i++) {
-		if (s[i] == '\\' && i + 3 < s.size() && osemkowa(s[i + 1]) && osemkowa(s[i + 2]) &&
-		    osemkowa(s[i + 3])) {
-			w += static_cast<char>((s[i + 1] - '0') * 64 + (s[i + 2] - '0') * 8 +
-					       (s[i + 3] - '0'));
+		const std::string kod = s.substr(i + 1, 3);
+		if (s[i] == '\\' && kod.size() == 3 &&
+		    kod.find_first_not_of("01234567") == std::string::npos) {
+			w += static_cast<char>(std::stoi(kod, nullptr, 8));
 			i += 3;
 		} else {
 			w += s[i];
@@ -36,11 +34,11 @@ bool ma_pamiec(const std::string &lista)
 // Whether a unified tree has the memory controller, as its root says.
 bool ma_kontroler_pamieci(const std::string &gdzie)
 {
-	std::string lista;
-	std::getline(std::ifstream(gdzie + "/cgroup.controllers"), lista, '\0');
-	for (char &z : lista)
-		z = z == ' ' || z == '\n' ? ',' : z;
-	return ma_pamiec(lista);
+	std::ifstream f(gdzie + "/cgroup.controllers");
+	for (std::string k; f >> k;)
+		if (k == "memory")
+			return true;
+	return false;
 }
 
 // A mount of a memory hierarchy: the cgroup it shows at its root, and where.
@@ -67,10 +65,9 @@ std::vector<montaz> montaze(const std::string &korzen)
 	return m;
 }
 
-// Where the process's cgroup is not below the mount's root as the files
-// say (a cgroup namespace shows it as /, and the mount's root as /..): the
-// folder below the mount whose cgroup.procs holds the process, relative to
-// the mount; none where no folder does.
+// Where the cgroup is not below the mount's root as the files say (a cgroup
+// namespace shows it as /, the mount's root as /..): the folder below the
+// mount whose cgroup.procs holds the process; none where none does.
 std::optional<std::string> z_procs(const std::string &gdzie, const std::string &pid)
 {
 	namespace fs = std::filesystem;
@@ -86,16 +83,14 @@ std::optional<std::string> z_procs(const std::string &gdzie, const std::string &
 	std::error_code e;
 	for (fs::recursive_directory_iterator
 		     i(gdzie, fs::directory_options::skip_permission_denied, e),
-	     koniec;
-	     !e && i != koniec; i.increment(e)) {
+	     ostatni;
+	     !e && i != ostatni; i.increment(e))
 		if (i->is_directory(e) && ma(i->path()))
 			return i->path().string().substr(gdzie.size());
-	}
 	return std::nullopt;
 }
 
-// The folder at sciezka below the mount at gdzie, and each above it up to
-// the mount's root.
+// The folder at sciezka below the mount at gdzie, and each above it.
 void galaz(std::vector<grupa> &w, const std::string &gdzie, std::string sciezka, bool v2)
 {
 	for (;;) {

@@ -1,99 +1,29 @@
 // The terminal: blocking while the program runs, raw at the pause while the
 // program has the terminal, and as it was found whenever it ends or stops.
-// Every change is made here, in ordinary code under one lock, in the order
-// the signals came (sygnaly.cpp records them). A process in the background
-// never touches it.
+// Every change is made in ordinary code under one lock, in the order the
+// signals came (sygnaly.cpp records them); only a fault, with no ordinary
+// code to return to, gives the terminal back in its handler. A process in
+// the background never touches it.
 #include "konsola.h"
 
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 
-#include <fcntl.h>
 #include <pthread.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include "komunikat.h"
-#include "sygnaly.h"
+#include "posix/sygnaly.h"
+#include "posix/tryb.h"
 
 namespace {
 
 pthread_mutex_t zamek = PTHREAD_MUTEX_INITIALIZER;
-termios dawny, surowy;
-bool watek = false;                // a thread acts on the signals
-bool terminal = false;             // stdin is a terminal, as found at the start
-bool pauza = false;                // the pause wants the terminal raw
-bool zastany = false;              // dawny is the mode this pause found
-std::atomic<bool> surowo_{false};  // the terminal is raw, set so by us
-bool koniec = false;               // the run is over: nothing is taken again
-int dawne_flagi[3] = {-1, -1, -1}; // of fds 0-2, where they were changed
-
-// Whether the terminal is this process's to change: it has it in the
-// foreground, or it is not its controlling terminal at all, where no job
-// control can stop it.
-bool na_przedzie()
-{
-	const pid_t p = tcgetpgrp(STDIN_FILENO);
-	return p < 0 ? errno == ENOTTY : p == getpgrp();
-}
-
-bool taki_sam(const termios &a, const termios &b)
-{
-	return a.c_lflag == b.c_lflag && a.c_iflag == b.c_iflag && a.c_cc[VMIN] == b.c_cc[VMIN] &&
-	       a.c_cc[VTIME] == b.c_cc[VTIME];
-}
-
-// The pause's mode, where the pause wants it and the terminal is ours. The
-// mode to give back is the one found the first time, whatever stops came
-// since: one the program could not see (SIGSTOP) may have left its own raw
-// mode behind, which a shell such as dash does not put right.
-void wez()
-{
-	termios t;
-	if (!pauza || !na_przedzie() || tcgetattr(STDIN_FILENO, &t) != 0)
-		return;
-	if (surowo_ && taki_sam(t, surowy))
-		return;
-	if (!zastany) {
-		dawny = surowy = t;
-		zastany = true;
-		// Key by key, no echo, and Ctrl-S and Ctrl-Q keys like any other.
-		surowy.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-		surowy.c_iflag &= ~static_cast<tcflag_t>(IXON);
-		surowy.c_cc[VMIN] = 1;
-		surowy.c_cc[VTIME] = 0;
-	}
-	surowo_ = tcsetattr(STDIN_FILENO, TCSANOW, &surowy) == 0;
-}
-
-// The mode as found, if it is still ours to give back.
-void oddaj_tryb()
-{
-	if (surowo_ && na_przedzie())
-		tcsetattr(STDIN_FILENO, TCSANOW, &dawny);
-	surowo_ = false;
-}
-
-void oddaj_flagi()
-{
-	for (int fd = 0; fd < 3; fd++)
-		if (dawne_flagi[fd] >= 0)
-			fcntl(fd, F_SETFL, dawne_flagi[fd]);
-}
-
-// A terminal left non-blocking by another program would neither wait for
-// the reply nor take a long output.
-void blokujaco()
-{
-	for (int fd = 0; fd < 3; fd++) {
-		const int f = fcntl(fd, F_GETFL);
-		if (f >= 0 && (f & O_NONBLOCK) && isatty(fd) &&
-		    fcntl(fd, F_SETFL, f & ~O_NONBLOCK) == 0)
-			dawne_flagi[fd] = f;
-	}
-}
+bool watek = false;        // a thread acts on the signals
+bool terminal = false;     // stdin is a terminal, as found at the start
+bool pauza = false;        // the pause wants the terminal raw
+bool po_wszystkim = false; // the run is over: nothing is taken again
 
 // What the signals that came ask for, with the lock held: the terminal is
 // given back before the process stops or ends, and taken again, as the run
@@ -111,21 +41,16 @@ void obsluz()
 			oddaj_flagi();
 			domyslnie(sig);
 		}
-		if (!koniec) {
+		if (!po_wszystkim) {
 			blokujaco();
-			wez();
+			if (pauza)
+				wez_tryb();
 		}
 	}
 }
 
-// In a fault's handler: only calls safe there, and no lock.
-void ratuj()
-{
-	if (surowo_.load())
-		tcsetattr(STDIN_FILENO, TCSANOW, &dawny);
-	oddaj_flagi();
-}
-
+// A mutex of the default kind, taken and given back by the same thread:
+// neither call can fail.
 void pod_zamkiem(void (*f)())
 {
 	pthread_mutex_lock(&zamek);
@@ -133,26 +58,31 @@ void pod_zamkiem(void (*f)())
 	pthread_mutex_unlock(&zamek);
 }
 
+void na_koniec()
+{
+	pod_zamkiem([] {
+		obsluz();
+		po_wszystkim = true;
+		oddaj_tryb();
+		oddaj_flagi();
+	});
+}
+
 } // namespace
 
 void konsola()
 {
-	sigset_t s, stare;
-	sigfillset(&s);
-	pthread_sigmask(SIG_BLOCK, &s, &stare);
+	sigset_t wszystkie, maska;
+	sigfillset(&wszystkie);
+	// A full set and a valid how: it cannot fail.
+	pthread_sigmask(SIG_BLOCK, &wszystkie, &maska);
 	blokujaco();
-	std::atexit([] {
-		pod_zamkiem([] {
-			obsluz();
-			koniec = true;
-			oddaj_tryb();
-			oddaj_flagi();
-		});
-	});
-	watek = czuwaj([] { pod_zamkiem(obsluz); }, ratuj, stare);
+	terminal = isatty(STDIN_FILENO);
+	// Without the handler at exit nothing would give the terminal back:
+	// then it is never taken.
+	watek = std::atexit(na_koniec) == 0 && czuwaj([] { pod_zamkiem(obsluz); }, ratuj, maska);
 	// Nothing would give a raw terminal back after a signal: the pause
 	// leaves the mode as it is, and its key comes with Enter.
-	terminal = isatty(STDIN_FILENO);
 	if (!watek && terminal)
 		zglos("system nie dal watku: pauza czeka na Enter");
 }
@@ -161,11 +91,11 @@ void przed_bledem()
 {
 	// A terminal hung up sends SIGHUP first, then fails reads and writes:
 	// the signal, on its way to the thread that acts on it, is waited for
-	// a moment and the run ends by it. The error's reason is kept.
+	// a moment and the run ends by it. The error's reason is kept. (A
+	// terminal hung up is no terminal to isatty any more.)
 	const int blad = errno;
-	// (A terminal hung up is no terminal to isatty any more.)
 	for (int i = 0; watek && terminal && i < 50; i++) {
-		na_biezaco();
+		nadrob();
 		if (i >= 10 && !czeka())
 			break;
 		usleep(2000);
@@ -173,12 +103,12 @@ void przed_bledem()
 	errno = blad;
 }
 
-void na_biezaco()
+void nadrob()
 {
 	pod_zamkiem(obsluz);
 }
 
-bool surowo(bool wlacz)
+bool tryb_klawiszy(bool wlacz)
 {
 	if (wlacz && !isatty(STDIN_FILENO))
 		return false;
@@ -186,10 +116,10 @@ bool surowo(bool wlacz)
 	obsluz();
 	pauza = wlacz && watek;
 	if (pauza) {
-		wez();
+		wez_tryb();
 	} else {
 		oddaj_tryb();
-		zastany = false;
+		zapomnij();
 	}
 	pthread_mutex_unlock(&zamek);
 	return true;
@@ -197,4 +127,4 @@ bool surowo(bool wlacz)
 
 // A signal that ends the run is the kernel's to carry out, whatever the
 // recursion's thread is doing.
-void w_glebi(bool) {}
+void zejscie(bool) {}

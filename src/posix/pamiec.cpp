@@ -24,9 +24,9 @@ bajty z_pliku(const std::string &plik)
 {
 	std::ifstream f(plik);
 	std::string s;
-	char *koniec = nullptr;
-	const bajty b = f >> s ? std::strtoull(s.c_str(), &koniec, 10) : 0;
-	return koniec && *koniec == '\0' && koniec != s.c_str() ? b : bez_granicy;
+	char *za = nullptr;
+	const bajty b = f >> s ? std::strtoull(s.c_str(), &za, 10) : 0;
+	return za && *za == '\0' && za != s.c_str() ? b : bez_granicy;
 }
 
 // The figures of a file of "name value" lines, read once.

@@ -17,7 +17,7 @@ bool czekaj_na_klawisz()
 	// A signal meanwhile (the stop for a read from the background, too)
 	// is acted on here before the read is tried again.
 	while ((r = read(STDIN_FILENO, &c, 1)) < 0 && errno == EINTR)
-		na_biezaco();
+		nadrob();
 	if (r <= 0)
 		przed_bledem();
 	return r == 1;
@@ -28,8 +28,8 @@ void odrzuc()
 	// The rest of the key and of a paste, type-ahead, a held key's
 	// repeats: a terminal tells no release, so whatever comes on.
 	using namespace std::chrono;
-	const auto koniec = steady_clock::now() + milliseconds(najdluzej_ms);
-	while (steady_clock::now() < koniec) {
+	const auto termin = steady_clock::now() + milliseconds(najdluzej_ms);
+	while (steady_clock::now() < termin) {
 		pollfd p = {STDIN_FILENO, POLLIN, 0};
 		const int n = poll(&p, 1, przerwa_ms);
 		if (n < 0 && errno == EINTR)
@@ -40,5 +40,5 @@ void odrzuc()
 	}
 	// From the background it stops the process first, as a read does.
 	while (tcflush(STDIN_FILENO, TCIFLUSH) != 0 && errno == EINTR)
-		na_biezaco();
+		nadrob();
 }

@@ -18,7 +18,7 @@ namespace {
 struct zadanie {
 	void (*f)(int);
 	int n;
-	std::atomic<bool> koniec{false};
+	std::atomic<bool> gotowe{false};
 };
 
 // A signal taken on this thread (a failed write's, or job control's for a
@@ -30,13 +30,17 @@ void *start(void *p)
 	auto *z = static_cast<zadanie *>(p);
 	const stack_t s = {na_sygnaly, 0, sizeof na_sygnaly};
 	stack_t dawny;
-	sigaltstack(&s, &dawny);
+	// Refused, a handler runs on the thread's own stack, in the room its
+	// reserve keeps below the deepest level.
+	const bool wlasny = sigaltstack(&s, &dawny) == 0;
 	z->f(z->n);
 	// A failed write's reason is in this thread's errno.
 	zauwaz();
-	// The thread's own again, which a sanitizer frees as the thread ends.
-	sigaltstack(&dawny, nullptr);
-	z->koniec.store(true, std::memory_order_relaxed);
+	// The thread's own again, which a sanitizer frees as the thread ends;
+	// the one it had cannot be refused.
+	if (wlasny)
+		sigaltstack(&dawny, nullptr);
+	z->gotowe.store(true, std::memory_order_relaxed);
 	return nullptr;
 }
 
@@ -45,18 +49,18 @@ void *start(void *p)
 // pages is then off its path. Only what the count takes, never the whole
 // reserve; it writes nothing, so it may meet the recursion harmlessly.
 // Where the kernel cannot (before Linux 5.14) it does nothing.
-void zawczasu(char *wierzch, std::size_t ile, const std::atomic<bool> &koniec)
+void zawczasu(char *wierzch, std::size_t ile, const std::atomic<bool> &gotowe)
 {
 #ifdef MADV_POPULATE_WRITE
 	constexpr std::size_t krok = 2 << 20;
-	for (std::size_t zrobione = 0; zrobione < ile && !koniec.load(std::memory_order_relaxed);) {
+	for (std::size_t zrobione = 0; zrobione < ile && !gotowe.load(std::memory_order_relaxed);) {
 		const std::size_t k = std::min(krok, ile - zrobione);
 		if (madvise(wierzch - zrobione - k, k, MADV_POPULATE_WRITE) != 0)
 			return;
 		zrobione += k;
 	}
 #else
-	(void)wierzch, (void)ile, (void)koniec;
+	(void)wierzch, (void)ile, (void)gotowe;
 #endif
 }
 
@@ -91,28 +95,32 @@ bool na_stosie(void (*f)(int), int n)
 	void *p = mmap(nullptr, strona + stos, PROT_READ | PROT_WRITE, flagi, -1, 0);
 	if (p == MAP_FAILED)
 		return na_glownym(f, n);
-	// A guard page below, so that an overflow faults instead of writing on.
-	mprotect(p, strona, PROT_NONE);
-#ifdef MADV_HUGEPAGE
-	// Large pages: a deep recursion takes a fault per 2 MiB, not per 4 KiB.
-	madvise(static_cast<char *>(p) + strona, stos, MADV_HUGEPAGE);
-#endif
-
 	char *const dno = static_cast<char *>(p) + strona;
+#ifdef MADV_HUGEPAGE
+	// Large pages: a deep recursion takes a fault per 2 MiB, not per 4 KiB
+	// (a hint: refused, the pages are small).
+	madvise(dno, stos, MADV_HUGEPAGE);
+#endif
 	pthread_attr_t a;
-	pthread_attr_init(&a);
-	pthread_attr_setstack(&a, dno, stos);
-	zadanie z = {f, n};
-	pthread_t t;
-	w_glebi(true);
-	const int blad = pthread_create(&t, &a, start, &z);
-	pthread_attr_destroy(&a);
+	// A guard page below, so that an overflow faults instead of writing
+	// on: without it, no thread.
+	int blad = mprotect(p, strona, PROT_NONE) == 0 ? pthread_attr_init(&a) : -1;
 	if (blad == 0) {
-		const std::size_t ile = (stos_dla(n) + strona - 1) / strona * strona;
-		zawczasu(dno + stos, std::min(ile, stos), z.koniec);
-		pthread_join(t, nullptr);
+		zadanie z = {f, n};
+		pthread_t t;
+		zejscie(true);
+		if ((blad = pthread_attr_setstack(&a, dno, stos)) == 0 &&
+		    (blad = pthread_create(&t, &a, start, &z)) == 0) {
+			const std::size_t ile = (stos_dla(n) + strona - 1) / strona * strona;
+			zawczasu(dno + stos, std::min(ile, stos), z.gotowe);
+			// A joinable thread of this process's: it cannot fail.
+			pthread_join(t, nullptr);
+		}
+		zejscie(false);
+		// An attribute object made above: it cannot fail.
+		pthread_attr_destroy(&a);
 	}
-	w_glebi(false);
+	// The whole of a mapping made above: it cannot fail.
 	munmap(p, strona + stos);
 	return blad == 0 || na_glownym(f, n);
 }

@@ -1,46 +1,28 @@
-// Signals recorded by a handler that does nothing else, and a thread that
-// wakes for each to have the program act on it.
-#include "sygnaly.h"
+// Signals recorded by a handler that does nothing else; the program acts on
+// the record in order.
+#include "posix/sygnaly.h"
 
 #include <atomic>
 #include <cerrno>
 
-#include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
 
 namespace {
 
-// Every signal whose default action ends the process and that can be
-// caught (the real-time ones too, below).
-const int konczace[] = {SIGHUP,    SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
-			SIGFPE,    SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
-#ifdef SIGSTKFLT
-			SIGSTKFLT,
-#endif
-#ifdef SIGPWR
-			SIGPWR,
-#endif
-			SIGXCPU,   SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGSYS};
 // The stops of job control: from the keyboard, and a background process
 // that reads the terminal or changes it.
 const int stopy[] = {SIGTSTP, SIGTTIN, SIGTTOU};
-// A fault: the instruction that raised it cannot go on.
-const int bledy[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
-// What a thread raises by its own deeds, left open in every thread: job
-// control's stops (blocked, they would let a background write through), a
-// failed write's signals, and faults (blocked, the kernel ends the process
-// at once, the terminal as it was left).
-const int wlasne[] = {SIGTTIN, SIGTTOU, SIGPIPE, SIGXFSZ, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 
 std::atomic<bool> przyszedl[NSIG];
 // Continues so far, and their count when each stop came: a stop that a
 // continue followed is not carried out.
 std::atomic<unsigned> wznowienia{0}, stop_po[NSIG];
-sigset_t wziete, konczy; // the signals recorded here; those that end the run
-int potok[2] = {-1, -1};
-void (*dzialaj)();
+sigset_t konczace; // the signals taken that end the run
+int budzik = -1;
 void (*ratuj)();
+
+} // namespace
 
 extern "C" void zapisz(int sig)
 {
@@ -57,7 +39,7 @@ extern "C" void zapisz(int sig)
 	przyszedl[sig].store(true);
 	const char c = 0;
 	// A full pipe already holds a wake-up.
-	if (write(potok[1], &c, 1) < 0) {
+	if (write(budzik, &c, 1) < 0) {
 	}
 	errno = blad;
 }
@@ -74,114 +56,21 @@ extern "C" void awaria(int sig, siginfo_t *i, void *)
 		return;
 	}
 	ratuj();
+	// A signal that has a handler: it cannot fail.
 	signal(sig, SIG_DFL);
 }
 
-bool blad(int sig)
+void zapisuj(int b, void (*r)(), const sigset_t &s)
 {
-	for (int b : bledy)
-		if (b == sig)
-			return true;
-	return false;
-}
-
-void lap(int sig)
-{
-	struct sigaction a = {};
-	if (blad(sig)) {
-		a.sa_sigaction = awaria;
-		a.sa_flags = SA_SIGINFO;
-	} else {
-		a.sa_handler = zapisz;
-	}
-	// No SA_RESTART: a change of the terminal that a background process may
-	// not make then fails at once, instead of raising SIGTTOU again and
-	// again while the thread that would stop the process waits for it.
-	a.sa_flags |= SA_ONSTACK;
-	sigfillset(&a.sa_mask);
-	sigaction(sig, &a, nullptr);
-}
-
-// An ignored signal stays ignored, and one handled already, as by a
-// sanitizer, keeps its handler.
-void przejmij(int sig, sigset_t *grupa = nullptr)
-{
-	struct sigaction a;
-	if (sigaction(sig, nullptr, &a) == 0 && a.sa_handler == SIG_DFL) {
-		lap(sig);
-		sigaddset(&wziete, sig);
-		if (grupa)
-			sigaddset(grupa, sig);
-	}
-}
-
-// Above the standard three, which may be closed and must stay so.
-bool wysoko(int &fd)
-{
-	if (fd >= 3)
-		return true;
-	const int nowy = fcntl(fd, F_DUPFD_CLOEXEC, 3);
-	close(fd);
-	fd = nowy;
-	return fd >= 0;
-}
-
-void *czuwanie(void *)
-{
-	sigset_t s = wziete;
-	for (int sig : wlasne)
-		sigaddset(&s, sig);
-	pthread_sigmask(SIG_UNBLOCK, &s, nullptr);
-	for (;;) {
-		char b[64];
-		if (read(potok[0], b, sizeof b) < 0 && errno != EINTR)
-			return nullptr;
-		dzialaj();
-	}
-}
-
-} // namespace
-
-bool czuwaj(void (*f)(), void (*r)(), const sigset_t &stare)
-{
-	dzialaj = f;
+	budzik = b;
 	ratuj = r;
-	sigemptyset(&wziete);
-	sigemptyset(&konczy);
-	for (int sig : konczace)
-		przejmij(sig, &konczy);
-#ifdef SIGRTMIN
-	for (int sig = SIGRTMIN; sig <= SIGRTMAX; sig++)
-		przejmij(sig, &konczy);
-#endif
-	for (int sig : stopy)
-		przejmij(sig);
-	przejmij(SIGCONT);
-
-	pthread_t t;
-	const bool jest = pipe2(potok, O_CLOEXEC) == 0 && wysoko(potok[0]) && wysoko(potok[1]) &&
-			  fcntl(potok[1], F_SETFL, O_NONBLOCK) == 0 &&
-			  pthread_create(&t, nullptr, czuwanie, nullptr) == 0 &&
-			  pthread_detach(t) == 0;
-	sigset_t s = stare;
-	if (jest) {
-		sigorset(&s, &s, &wziete);
-		for (int sig : wlasne)
-			if (!sigismember(&stare, sig))
-				sigdelset(&s, sig);
-	} else {
-		for (int sig = 1; sig < NSIG; sig++)
-			if (sigismember(&wziete, sig))
-				signal(sig, SIG_DFL);
-	}
-	pthread_sigmask(SIG_SETMASK, &s, nullptr);
-	return jest;
+	konczace = s;
 }
 
 int odbierz()
 {
 	for (int sig = 1; sig < NSIG; sig++)
-		if (sigismember(&konczy, sig) && przyszedl[sig].exchange(false))
+		if (sigismember(&konczace, sig) && przyszedl[sig].exchange(false))
 			return sig;
 	for (int sig : stopy)
 		if (przyszedl[sig].exchange(false))
@@ -194,16 +83,14 @@ bool czeka()
 	sigset_t s;
 	sigpending(&s);
 	for (int sig = 1; sig < NSIG; sig++)
-		if (sigismember(&konczy, sig) && (przyszedl[sig].load() || sigismember(&s, sig)))
+		if (sigismember(&konczace, sig) && (przyszedl[sig].load() || sigismember(&s, sig)))
 			return true;
 	return false;
 }
 
 void domyslnie(int sig)
 {
-	bool stop = false;
-	for (int s : stopy)
-		stop = stop || s == sig;
+	const bool stop = sig == SIGTSTP || sig == SIGTTIN || sig == SIGTTOU;
 	sigset_t s, stare;
 	sigemptyset(&s);
 	sigaddset(&s, sig);
@@ -214,7 +101,8 @@ void domyslnie(int sig)
 	// it, as the kernel drops the stops it holds. SIGCONT stays open, so
 	// that a continue is recorded at once: a stop raised would drop one
 	// held back. (So the kill itself, not raise, which holds every signal
-	// back around it.)
+	// back around it.) A signal taken before, this thread, valid masks:
+	// none of the calls below can fail.
 	pthread_sigmask(SIG_BLOCK, &s, &stare);
 	tgkill(getpid(), gettid(), sig);
 	if (stop && wznowienia.load() != po) {
@@ -229,4 +117,21 @@ void domyslnie(int sig)
 		lap(sig);
 	}
 	pthread_sigmask(SIG_SETMASK, &stare, nullptr);
+}
+
+bool lap(int sig)
+{
+	struct sigaction a = {};
+	if (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL) {
+		a.sa_sigaction = awaria;
+		a.sa_flags = SA_SIGINFO;
+	} else {
+		a.sa_handler = zapisz;
+	}
+	// No SA_RESTART: a change of the terminal that a background process may
+	// not make then fails at once, instead of raising SIGTTOU again and
+	// again while the thread that would stop the process waits for it.
+	a.sa_flags |= SA_ONSTACK;
+	sigfillset(&a.sa_mask);
+	return sigaction(sig, &a, nullptr) == 0;
 }

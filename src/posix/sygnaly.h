@@ -1,18 +1,18 @@
 // Signals, as an event loop takes them: a handler only records that one
-// came, and the program acts on it in ordinary code, in order.
+// came (sygnaly.cpp), and a thread that wakes for each (czuwanie.cpp) has
+// the program act on it in ordinary code, in order. A fault, with no
+// ordinary code to return to, is the one signal acted on in its handler.
 #pragma once
 
 #include <csignal>
 
-// Takes over every signal that stops the process or ends it, and SIGCONT,
-// where it is neither ignored nor handled already, and starts the thread
-// that calls dzialaj whenever one came. The calling thread, and the threads
-// it starts later, take only what job control, a failed write and a fault
-// raise in the thread itself; stare is the mask to add that to. A fault
-// calls ratuj, in its handler, before it ends the run: only what is safe
-// there. False, with the signals left as they were, where the thread
-// cannot be had.
-bool czuwaj(void (*dzialaj)(), void (*ratuj)(), const sigset_t &stare);
+// Takes over the signals and starts the thread that calls dzialaj whenever
+// one came; a fault calls ratuj in its handler, then ends the run by it.
+// The calling thread, and the threads it starts later, take only what a
+// thread raises by its own deeds; maska is the mask to add that to. False,
+// with every signal at its default again, where the system refuses a
+// thread or a handler.
+bool czuwaj(void (*dzialaj)(), void (*ratuj)(), const sigset_t &maska);
 
 // The next signal to act on, and forgets it: what ends the run before a
 // stop, a stop before a continue; 0 when none came.
@@ -25,3 +25,12 @@ bool czeka();
 // until it is continued; the signal is recorded again after that. A stop
 // that a continue followed is dropped instead.
 void domyslnie(int sig);
+
+// Between the two halves. The record's handlers, and where they wake the
+// thread (budzik), what a fault calls (ratuj) and which signals end the run.
+extern "C" void zapisz(int sig);
+extern "C" void awaria(int sig, siginfo_t *i, void *);
+void zapisuj(int budzik, void (*ratuj)(), const sigset_t &konczace);
+// Installs the handler of sig: a fault's acts, every other one records.
+// False where the system refuses it.
+bool lap(int sig);

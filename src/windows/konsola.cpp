@@ -1,6 +1,7 @@
 // The console: Ctrl-C and Ctrl-Break end the run as a console program's do,
 // from the start; at the pause Ctrl-C is read in turn with the other keys.
 #include "konsola.h"
+#include "komunikat.h"
 
 #include <cstdlib>
 
@@ -30,6 +31,8 @@ volatile LONG stan = biegnie;
 // From here on every write to stdout fails: the recursion goes no deeper.
 void zatrzymaj_wyjscie()
 {
+	// Refused, the writes go on, and the process is ended all the same
+	// after its wait below.
 	const int nic = _open("NUL", _O_RDONLY);
 	if (nic >= 0)
 		_dup2(nic, 1);
@@ -80,15 +83,17 @@ void wyjscie()
 
 void konsola()
 {
-	SetConsoleCtrlHandler(przerwij, TRUE);
-	std::atexit(wyjscie);
+	// Refused, Ctrl-C ends the run as the system's own handler ends it,
+	// from a thread of its own at any moment: said, not hidden.
+	if (!SetConsoleCtrlHandler(przerwij, TRUE) || std::atexit(wyjscie) != 0)
+		zglos("nie mozna przejac Ctrl-C");
 }
 
 // A console's input is read as key events in any mode. At the pause the
 // console does not turn Ctrl-C into a signal of its own: that signal's
 // thread could lose the race with a key typed just after it, and the run
 // end as a success; read in order, Ctrl-C is the key that ends it.
-bool surowo(bool wlacz)
+bool tryb_klawiszy(bool wlacz)
 {
 	const HANDLE we = GetStdHandle(STD_INPUT_HANDLE);
 	if (!wlacz) {
@@ -108,12 +113,12 @@ bool surowo(bool wlacz)
 }
 
 // Ctrl-C is taken on a thread of its own: nothing waits here.
-void na_biezaco() {}
+void nadrob() {}
 
 // A console closed ends the process by its own event.
 void przed_bledem() {}
 
-void w_glebi(bool tak)
+void zejscie(bool tak)
 {
 	if (tak)
 		InterlockedCompareExchange(&stan, schodzi, biegnie);

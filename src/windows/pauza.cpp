@@ -33,7 +33,7 @@ bool klawisz(const INPUT_RECORD &r)
 void przy_ctrl_c(const INPUT_RECORD &r)
 {
 	if (klawisz(r) && r.Event.KeyEvent.bKeyDown && r.Event.KeyEvent.uChar.UnicodeChar == 3) {
-		surowo(false);
+		tryb_klawiszy(false);
 		std::exit(static_cast<int>(STATUS_CONTROL_C_EXIT));
 	}
 }

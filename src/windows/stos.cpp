@@ -27,14 +27,15 @@ DWORD WINAPI start(LPVOID p)
 bool na_stosie(void (*f)(int), int n)
 {
 	zadanie z = {f, n};
-	w_glebi(true);
+	zejscie(true);
 	// Reserved whole, committed page by page as the recursion goes down.
 	HANDLE t = CreateThread(nullptr, static_cast<SIZE_T>(rezerwa_dla(n)), start, &z,
 				STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
 	if (t != nullptr) {
+		// A handle of a thread just made: neither call can fail.
 		WaitForSingleObject(t, INFINITE);
 		CloseHandle(t);
 	}
-	w_glebi(false);
+	zejscie(false);
 	return t != nullptr;
 }

@@ -1,0 +1,126 @@
+// The signals taken over, and the thread that wakes for each one recorded.
+#include "posix/sygnaly.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+
+namespace {
+
+// Every signal whose default action ends the process and that can be
+// caught (the real-time ones too, below).
+const int smiertelne[] = {SIGHUP,    SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+			  SIGFPE,    SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
+#ifdef SIGSTKFLT
+			  SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+			  SIGPWR,
+#endif
+			  SIGXCPU,   SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGSYS};
+// Job control's stops, and the continue.
+const int stopy[] = {SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT};
+// What a thread raises by its own deeds, left open in every thread: job
+// control's stops (blocked, they would let a background write through), a
+// failed write's signals, and faults (blocked, the kernel ends the process
+// at once, the terminal as it was left).
+const int z_watku[] = {SIGTTIN, SIGTTOU, SIGPIPE, SIGXFSZ, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+
+sigset_t nasze; // the signals whose handler is ours
+int potok[2] = {-1, -1};
+void (*dzialaj)();
+
+// An ignored signal stays ignored, and one handled already, as by a
+// sanitizer, keeps its handler. False where the system refuses it.
+bool wez(int sig, sigset_t *grupa)
+{
+	struct sigaction a;
+	if (sigaction(sig, nullptr, &a) != 0 || a.sa_handler != SIG_DFL)
+		return true;
+	if (!lap(sig))
+		return false;
+	sigaddset(&nasze, sig);
+	if (grupa)
+		sigaddset(grupa, sig);
+	return true;
+}
+
+bool przejmij(sigset_t &konczace)
+{
+	bool wziete = true;
+	for (int sig : smiertelne)
+		wziete = wez(sig, &konczace) && wziete;
+#ifdef SIGRTMIN
+	for (int sig = SIGRTMIN; sig <= SIGRTMAX; sig++)
+		wziete = wez(sig, &konczace) && wziete;
+#endif
+	for (int sig : stopy)
+		wziete = wez(sig, nullptr) && wziete;
+	return wziete;
+}
+
+// Above the standard three, which may be closed and must stay so.
+bool przenies_wyzej(int &fd)
+{
+	if (fd >= 3)
+		return true;
+	const int nowy = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+	close(fd);
+	fd = nowy;
+	return fd >= 0;
+}
+
+void *czuwanie(void *)
+{
+	sigset_t s = nasze;
+	for (int sig : z_watku)
+		sigaddset(&s, sig);
+	// A valid how and set: it cannot fail.
+	pthread_sigmask(SIG_UNBLOCK, &s, nullptr);
+	for (;;) {
+		char b[64];
+		if (read(potok[0], b, sizeof b) < 0 && errno != EINTR)
+			return nullptr;
+		dzialaj();
+	}
+}
+
+} // namespace
+
+bool czuwaj(void (*f)(), void (*ratuj)(), const sigset_t &maska)
+{
+	dzialaj = f;
+	sigset_t konczace;
+	sigemptyset(&nasze);
+	sigemptyset(&konczace);
+	bool jest = pipe2(potok, O_CLOEXEC) == 0 && przenies_wyzej(potok[0]) &&
+		    przenies_wyzej(potok[1]) && fcntl(potok[1], F_SETFL, O_NONBLOCK) == 0;
+	// This, the only thread yet, holds every signal back: none is recorded
+	// before the record knows where to wake and which end the run.
+	if (jest) {
+		jest = przejmij(konczace);
+		zapisuj(potok[1], ratuj, konczace);
+	}
+	pthread_t t;
+	jest = jest && pthread_create(&t, nullptr, czuwanie, nullptr) == 0;
+	sigset_t s = maska;
+	if (jest) {
+		// A thread just made, not yet detached: it cannot fail.
+		pthread_detach(t);
+		sigorset(&s, &s, &nasze);
+		for (int sig : z_watku)
+			if (!sigismember(&maska, sig))
+				sigdelset(&s, sig);
+	} else {
+		// Handlers with no thread to act on what they record; signals
+		// whose handler was set here, so it cannot fail.
+		for (int sig = 1; sig < NSIG; sig++)
+			if (sigismember(&nasze, sig))
+				signal(sig, SIG_DFL);
+	}
+	// A valid how and set: it cannot fail.
+	pthread_sigmask(SIG_SETMASK, &s, nullptr);
+	return jest;
+}
