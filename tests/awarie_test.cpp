@@ -95,21 +95,32 @@ TEST_P(Awaria, AFaultOnEitherThreadEndsTheRunWithTheTerminalGivenBack)
 INSTANTIATE_TEST_SUITE_P(Crashes, Awaria, testing::Bool(),
 			 [](const auto &i) { return i.param ? "SignalThread" : "MainThread"; });
 
-// No thread to be had: the pause takes its key as a line, in the mode it
-// found, and a count that fits the main thread's stack runs there.
-class BezWatkow : public testing::TestWithParam<int> {};
+// No thread to be had, or no handler for a signal that ends the run: the
+// pause takes its key as a line, in the mode it found, and a count that
+// fits the main thread's stack runs there.
+struct odmowa {
+	const char *nazwa;
+	std::vector<std::string> jak; // the instrument's words before the program
+	int sig;                      // what ends the pause: 0 a key, or a signal
+};
 
-TEST_P(BezWatkow, ThePauseLeavesTheModeAloneAndSmallCountsStillRun)
+class Odmowy : public testing::TestWithParam<odmowa> {};
+
+TEST_P(Odmowy, ThePauseLeavesTheModeAloneAndSmallCountsStillRun)
 {
-	terminal t({BEZ_WATKOW, program});
+	std::vector<std::string> argv = {ODMOWY};
+	argv.insert(argv.end(), GetParam().jak.begin(), GetParam().jak.end());
+	argv.push_back(program);
+	terminal t(argv);
 	const termios przed = t.ustawienia();
 	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
 	t.pisz("5\n");
 	ASSERT_TRUE(t.czekaj_na(prompt)) << t.ekran;
 	EXPECT_NE(t.ekran.find("5_4 4_3 3_2 2_1 1_0 "), std::string::npos) << t.ekran;
+	EXPECT_NE(t.ekran.find("rekurencja: system nie dal watku"), std::string::npos) << t.ekran;
 	EXPECT_EQ(t.koniec(300), -1) << "did not wait";
 	jak_przedtem(t.ustawienia(), przed);
-	const int sig = GetParam();
+	const int sig = GetParam().sig;
 	if (sig == 0)
 		t.pisz("k\n");
 	else if (sig == SIGINT)
@@ -124,13 +135,18 @@ TEST_P(BezWatkow, ThePauseLeavesTheModeAloneAndSmallCountsStillRun)
 	jak_przedtem(t.ustawienia(), przed);
 }
 
-// 0: a key and Enter; SIGINT: Ctrl-C at the keyboard.
-INSTANTIATE_TEST_SUITE_P(Crashes, BezWatkow, testing::Values(0, SIGINT, SIGTERM),
-			 [](const auto &i) {
-				 return i.param == 0        ? std::string("Key")
-					: i.param == SIGINT ? std::string("CtrlC")
-							    : std::string("SIGTERM");
-			 });
+void PrintTo(const odmowa &o, std::ostream *s)
+{
+	*s << o.nazwa;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+	Crashes, Odmowy,
+	testing::Values(odmowa{"NoThreadKey", {"watki"}, 0},
+			odmowa{"NoThreadCtrlC", {"watki"}, SIGINT},
+			odmowa{"NoThreadSigterm", {"watki"}, SIGTERM},
+			odmowa{"NoHandlerForSigintCtrlC", {"sygnal", "2"}, SIGINT}),
+	[](const auto &i) { return std::string(i.param.nazwa); });
 
 // A continue that comes while the run is still on its way to a stop (its
 // terminal being given back, held open here) cancels the stop, as the
