@@ -18,33 +18,6 @@
 
 namespace {
 
-class Niewidziany : public testing::TestWithParam<std::vector<std::string>> {};
-
-// A process manager's pause and resume: SIGSTOP, which the program cannot
-// see, then SIGCONT. The run goes on in the background until its read
-// stops it; brought back, it ends with the mode it found.
-TEST_P(Niewidziany, StoppedUnseenAndContinuedItStillGivesBackTheModeItFound)
-{
-	terminal t(GetParam());
-	const termios przed = w_powloce(t, polecenie, "1\n");
-	const pid_t p = t.dziecko();
-	ASSERT_GT(p, 0);
-	kill(p, SIGSTOP);
-	ASSERT_TRUE(t.czekaj_na("Stopped")) << t.ekran;
-	kill(p, SIGCONT);
-	usleep(300000);
-	ASSERT_TRUE(czekaj_na_stan(p, true)) << "its read from the background did not stop it";
-	ASSERT_NO_FATAL_FAILURE(na_przod(t));
-	ASSERT_NO_FATAL_FAILURE(nacisnij(t));
-	t.pisz("echo status=$((40+$?))\n");
-	EXPECT_TRUE(t.czekaj_na("status=40")) << t.ekran;
-	jak_przedtem(t.ustawienia(), przed);
-	wyjdz(t);
-}
-
-INSTANTIATE_TEST_SUITE_P(Crashes, Niewidziany, testing::Values(bash, dash),
-			 [](const auto &i) { return i.index == 0 ? "bash" : "dash"; });
-
 // The program's threads but the first: the one that acts on signals.
 std::vector<pid_t> watki(pid_t p)
 {

@@ -75,6 +75,16 @@ void wyjdz(terminal &t)
 	EXPECT_EQ(t.koniec(), 0);
 }
 
+void dokoncz(terminal &t, const termios &przed)
+{
+	ASSERT_NO_FATAL_FAILURE(na_przod(t));
+	ASSERT_NO_FATAL_FAILURE(nacisnij(t));
+	t.pisz("echo status=$((40+$?))\n");
+	EXPECT_TRUE(t.czekaj_na("status=40")) << t.ekran;
+	jak_przedtem(t.ustawienia(), przed);
+	wyjdz(t);
+}
+
 char stan(pid_t p)
 {
 	std::ifstream f("/proc/" + std::to_string(p) + "/stat");

@@ -44,6 +44,9 @@ void nacisnij(terminal &t);
 void na_przod(terminal &t);
 // The shell goes on after the program and ends cleanly.
 void wyjdz(terminal &t);
+// A stopped job brought back with fg and ended with a key: exit 0, the
+// terminal as it was found (przed), and the shell goes on.
+void dokoncz(terminal &t, const termios &przed);
 
 // The state letter of /proc/pid/stat: T while stopped.
 char stan(pid_t p);

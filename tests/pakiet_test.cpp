@@ -224,8 +224,7 @@ TEST(Pakiety, TheManualPageAndTheChangelogNameTheBuildsVersion)
 TEST(Pakiety, TheManualPageRendersWithoutWarnings)
 {
 	POTRZEBNE("/usr/bin/groff");
-	const wynik w =
-		uruchom({"/usr/bin/groff", "-man", "-ww", "-z", STRONA});
+	const wynik w = uruchom({"/usr/bin/groff", "-man", "-ww", "-z", STRONA});
 	EXPECT_EQ(w.status, 0);
 	EXPECT_EQ(w.err, "");
 }

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <fstream>
 #include <string>
+#include <tuple>
 
 #include <fcntl.h>
 #include <sched.h>
@@ -179,11 +180,7 @@ TEST(Terminal, StoppedAtThePauseItGivesTheTerminalBackAndResumesRaw)
 	zatrzymaj(t);
 	jak_przedtem(t.ustawienia(), przed);
 	// bash hands the terminal back as it found it; the pause must go raw again.
-	ASSERT_NO_FATAL_FAILURE(na_przod(t));
-	ASSERT_NO_FATAL_FAILURE(nacisnij(t));
-	t.pisz("echo status=$((40+$?))\n");
-	EXPECT_TRUE(t.czekaj_na("status=40")) << t.ekran;
-	wyjdz(t);
+	dokoncz(t, przed);
 }
 
 TEST(Terminal, StoppedAtTheReplyItStillReadsTheNumberAfterwards)
@@ -260,32 +257,44 @@ TEST_P(Powloki, APauseReachedInTheBackgroundLeavesTheTerminalToTheShell)
 	// Stopped by its read there, as the shell reports.
 	ASSERT_TRUE(t.czekaj_na("Stopped", 10000, po_pauzie)) << t.ekran.substr(po_pauzie);
 	// Back in the foreground, the pause takes the terminal and one key.
-	ASSERT_NO_FATAL_FAILURE(na_przod(t));
-	ASSERT_NO_FATAL_FAILURE(nacisnij(t));
-	t.pisz("echo status=$((40+$?))\n");
-	EXPECT_TRUE(t.czekaj_na("status=40")) << t.ekran.substr(po_pauzie);
-	jak_przedtem(t.ustawienia(), przed);
-	wyjdz(t);
+	dokoncz(t, przed);
 }
 
-TEST_P(Powloki, StoppedBySigstopThePauseIsRawAgainInTheForeground)
+INSTANTIATE_TEST_SUITE_P(Terminal, Powloki, testing::Values(bash, dash),
+			 [](const auto &i) { return i.index == 0 ? "bash" : "dash"; });
+
+// SIGSTOP, which the program cannot see, at the raw pause; then fg, or
+// first a continue from outside (a process manager's pause and resume),
+// after which the run goes on in the background until its read stops it.
+// Brought back, the pause is raw again, and it ends with the mode it found
+// (dash does not put a job's mode right itself).
+class Sigstop : public testing::TestWithParam<std::tuple<std::vector<std::string>, bool>> {};
+
+TEST_P(Sigstop, StoppedUnseenThePauseIsRawAgainAndGivesBackTheModeItFound)
 {
-	terminal t(GetParam());
+	const auto &[powloka, wznowiony] = GetParam();
+	terminal t(powloka);
 	const termios przed = w_powloce(t, polecenie, "1\n");
 	const pid_t p = t.dziecko();
 	ASSERT_GT(p, 0);
 	kill(p, SIGSTOP);
 	ASSERT_TRUE(t.czekaj_na("Stopped")) << t.ekran;
-	ASSERT_NO_FATAL_FAILURE(na_przod(t));
-	ASSERT_NO_FATAL_FAILURE(nacisnij(t));
-	t.pisz("echo status=$((40+$?))\n");
-	EXPECT_TRUE(t.czekaj_na("status=40")) << t.ekran;
-	jak_przedtem(t.ustawienia(), przed);
-	wyjdz(t);
+	if (wznowiony) {
+		kill(p, SIGCONT);
+		usleep(300000);
+		ASSERT_TRUE(czekaj_na_stan(p, true))
+			<< "its read from the background did not stop it";
+	}
+	dokoncz(t, przed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminal, Powloki, testing::Values(bash, dash),
-			 [](const auto &i) { return i.index == 0 ? "bash" : "dash"; });
+INSTANTIATE_TEST_SUITE_P(Terminal, Sigstop,
+			 testing::Combine(testing::Values(bash, dash), testing::Bool()),
+			 [](const auto &i) {
+				 return std::string(std::get<0>(i.param) == bash ? "bash"
+										 : "dash") +
+					(std::get<1>(i.param) ? "_ContinuedFromOutside" : "_Fg");
+			 });
 
 TEST(Terminal, KilledWhileStoppedItLeavesAnotherProgramsModeAlone)
 {
