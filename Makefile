@@ -18,7 +18,7 @@ pakiet_linux-arm64 := g++-aarch64-linux-gnu
 pakiet_linux-armhf := g++-arm-linux-gnueabi
 pakiet_linux-i386 := g++-i686-linux-gnu
 
-.PHONY: all run check $(native) windows win32 win64 $(obce) package bench clean cmake
+.PHONY: all run check test $(native) windows win32 win64 $(obce) package bench clean cmake
 
 all: release
 
@@ -52,11 +52,14 @@ run: cmake
 
 windows: win32 win64
 
-check: $(native) windows package $(obce)
-	@for t in $(native) $(obce); do \
-		[ ! -d $(B)/$$t ] || ctest --preset $$t || exit 1; \
-		grep -h '^POMINIETO' $(B)/$$t/Testing/Temporary/LastTest.log || true; \
-	done
+# Every tree built and tested, even after one fails; at the end each
+# entry's time, every skip and every failure.
+check: cmake
+	@tests/sprawdz.sh "$(MAKE)" $(native) windows $(obce)
+
+# The quick loop: the release tree's own entries, not the other builds'.
+test: release
+	ctest --preset release -E '^(windows|pakiety|bez_gtest)$$'
 
 # Timing and peak memory against a loop and the plain program (not a test).
 bench: release

@@ -132,7 +132,11 @@ TEST_P(Pakiety, LintianHasNothingToSay)
 {
 	POTRZEBNE(deb(GetParam()));
 	POTRZEBNE("/usr/bin/lintian");
-	const wynik w = uruchom({"/usr/bin/lintian", "-I", "-E", "--pedantic", deb(GetParam())});
+	// Its own temporary files (mldbm-elf-*) go with the test's folder.
+	const tymczasowy tmp("lintian");
+	opcje o;
+	o.srodowisko = {"TMPDIR=" + tmp.sciezka};
+	const wynik w = uruchom({"/usr/bin/lintian", "-I", "-E", "--pedantic", deb(GetParam())}, o);
 	EXPECT_EQ(w.status, 0) << w.out << w.err;
 	EXPECT_EQ(w.out, "");
 }

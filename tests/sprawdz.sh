@@ -1,0 +1,65 @@
+#!/bin/bash
+# The whole check, as `make check` runs it: every tree built, the packages
+# made, and every tree's tests run, each step even after another failed.
+# At the end: each entry's time, every skip with its reason, every failure.
+#   tests/sprawdz.sh MAKE TREE...
+set -u
+make=$1
+shift
+B=build
+nieudane=()
+czasy=()
+mkdir -p "$B"
+dziennik=$B/sprawdz.log
+: >"$dziennik"
+
+krok() { # what, command...
+	local co=$1
+	shift
+	"$@" 2>&1 | tee -a "$dziennik"
+	[ "${PIPESTATUS[0]}" -eq 0 ] || nieudane+=("$co")
+}
+
+for t in "$@"; do
+	krok "budowa $t" "$make" --no-print-directory "$t"
+done
+krok "pakiety" "$make" --no-print-directory package
+
+for t in "$@"; do
+	[ -d "$B/$t" ] && [ -f "$B/$t/CTestTestfile.cmake" ] || continue
+	case $t in win32 | win64) continue ;; esac
+	wyjscie=$B/$t/sprawdz.log
+	ctest --preset "$t" 2>&1 | tee "$wyjscie"
+	[ "${PIPESTATUS[0]}" -eq 0 ] || nieudane+=("testy $t")
+	# "1/7 Test #2: dialog ....   Passed   0.35 sec"
+	while read -r wiersz; do
+		czasy+=("$t: $wiersz")
+	done < <(sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) [ .*]*\([A-Za-z ]*[A-Za-z]\) *\([0-9.]* sec\)$/\1 \3 (\2)/p' "$wyjscie")
+done
+
+echo
+echo "== czasy"
+printf '%s\n' "${czasy[@]}"
+echo "== pominiete"
+{
+	grep -h '^POMINIETO' "$dziennik"
+	for t in "$@"; do
+		grep -h '^POMINIETO' "$B/$t/Testing/Temporary/LastTest.log" 2>/dev/null
+	done
+} | sort -u
+echo "== nieudane"
+[ ${#nieudane[@]} -eq 0 ] && echo "brak" || printf '%s\n' "${nieudane[@]}"
+# The entries, and a build that failed as one more failure.
+przeszly=0 zle=0 pominiete=0
+for c in "${czasy[@]}"; do
+	case $c in
+	*"(Passed)") przeszly=$((przeszly + 1)) ;;
+	*"(Not Run)" | *"(Skipped)") pominiete=$((pominiete + 1)) ;;
+	*) zle=$((zle + 1)) ;;
+	esac
+done
+for n in "${nieudane[@]}"; do
+	case $n in testy*) ;; *) zle=$((zle + 1)) ;; esac
+done
+echo "$przeszly passed, $zle failed, $pominiete skipped"
+[ ${#nieudane[@]} -eq 0 ]
