@@ -378,7 +378,7 @@ TEST(Output, AFailedReadIsReportedWithItsReasonAndExitOne)
 								 {"<&-", "Bad file descriptor"}};
 	for (const auto &[przekierowanie, powod] : przypadki) {
 		const wynik w =
-			uruchom({"/bin/sh", "-c", "exec " + program + " " + przekierowanie});
+			uruchom({"/bin/sh", "-c", "exec \"$0\" " + przekierowanie, program});
 		EXPECT_EQ(kod(w), 1) << przekierowanie;
 		EXPECT_EQ(w.err,
 			  "rekurencja: blad odczytu ze standardowego wejscia: " + powod + "\n");
