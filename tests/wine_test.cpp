@@ -334,6 +334,12 @@ std::string w_oknach(std::string sciezka)
 	return "Z:" + sciezka;
 }
 
+// The same, quoted for a batch file, as it may hold a blank.
+std::string w_cudzyslowie(const std::string &sciezka)
+{
+	return "\"" + w_oknach(sciezka) + "\"";
+}
+
 using WinePelne = WKonsoli<pod_wine>;
 
 // Past a failed stdout nobody sees the prompt: no key is asked for, and the
@@ -343,7 +349,7 @@ TEST_P(WinePelne, AFailedStdoutEndsTheRunAfterTheReplyWithoutAPause)
 	const tymczasowy folder("pelne");
 	const std::string bat = folder.sciezka + "/pelne.bat";
 	std::ofstream(bat) << "@echo off\r\n"
-			   << w_oknach(exe())
+			   << w_cudzyslowie(exe())
 			   << " > Z:\\dev\\full\r\necho status=%errorlevel%.\r\n";
 	terminal t({GetParam().loader, "cmd", "/c", w_oknach(bat)}, srodowisko_wine(GetParam()));
 	ASSERT_TRUE(t.surowy(60000)) << "Wine made no console of the terminal";
@@ -366,7 +372,8 @@ void w_wierszu(const pod_wine &b, const std::string &exe, const klawisz &k)
 {
 	const tymczasowy folder("bat");
 	const std::string bat = folder.sciezka + "/po.bat";
-	std::ofstream(bat) << "@echo off\r\nZ:" << exe << "\r\nset /p V=nastepne:\r\n"
+	std::ofstream(bat) << "@echo off\r\n"
+			   << w_cudzyslowie(exe) << "\r\nset /p V=nastepne:\r\n"
 			   << "echo wynik=%V%.\r\n";
 	terminal t({b.loader, "cmd", "/c", w_oknach(bat)}, srodowisko_wine(b));
 	do_odpowiedzi(t);
@@ -521,10 +528,13 @@ TEST_P(WineZdarzenia, ThePauseTakesTheEventsAConsoleSendsAndLeavesNothing)
 			  bat = folder.sciezka + "/po.bat";
 	std::ofstream(plan) << z.plan;
 
-	std::ofstream(bat) << "@echo off\r\nstart /b " << w_oknach(narzedzie) << " "
-			   << w_oknach(plan) << " " << w_oknach(start) << "\r\n"
-			   << w_oknach(exe()) << "\r\necho status=%errorlevel%.\r\n"
-			   << w_oknach(narzedzie) << " --czytaj 1500\r\n";
+	// The instrument by its bare name, from its folder: start takes a
+	// first quoted word for a window's title.
+	std::ofstream(bat) << "@echo off\r\ncd /d " << w_cudzyslowie(katalog + "/" + b.nazwa)
+			   << "\r\nstart /b wstrzyknij.exe " << w_cudzyslowie(plan) << " "
+			   << w_cudzyslowie(start) << "\r\n"
+			   << w_cudzyslowie(exe()) << "\r\necho status=%errorlevel%.\r\n"
+			   << "wstrzyknij.exe --czytaj 1500\r\n";
 	terminal t({b.loader, "cmd", "/c", w_oknach(bat)}, srodowisko_wine(b));
 	do_odpowiedzi(t);
 	t.pisz("3\r");
