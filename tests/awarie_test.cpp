@@ -126,8 +126,10 @@ INSTANTIATE_TEST_SUITE_P(
 // kernel drops a stop it still holds: the run goes on, raw again.
 TEST(Crashes, AContinueWhileTheStopGivesTheTerminalBackCancelsTheStop)
 {
+	const zwloka z;
 	terminal t({program},
-		   {"LD_PRELOAD=" ZWLOKA, "ASAN_OPTIONS=verify_asan_link_order=0", "ZWLOKA_MS=500"},
+		   {"LD_PRELOAD=" + z.sciezka, "ASAN_OPTIONS=verify_asan_link_order=0",
+		    "ZWLOKA_MS=500"},
 		   false, sesja::zadanie);
 	const termios przed = t.ustawienia();
 	do_pauzy(t, "1\n");

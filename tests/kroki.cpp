@@ -85,6 +85,11 @@ void dokoncz(terminal &t, const termios &przed)
 	wyjdz(t);
 }
 
+zwloka::zwloka() : sciezka(folder.sciezka + "/libzwloka.so")
+{
+	pion(symlink(ZWLOKA, sciezka.c_str()) == 0, "symlink");
+}
+
 char stan(pid_t p)
 {
 	std::ifstream f("/proc/" + std::to_string(p) + "/stat");

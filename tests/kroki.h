@@ -9,6 +9,7 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include "proces.h"
 #include "terminal.h"
 
 inline const std::string program = PROGRAM;
@@ -47,6 +48,14 @@ void wyjdz(terminal &t);
 // A stopped job brought back with fg and ended with a key: exit 0, the
 // terminal as it was found (przed), and the shell goes on.
 void dokoncz(terminal &t, const termios &przed);
+
+// The library a test preloads to hold a race window open, at a path with
+// no blank (LD_PRELOAD splits at blanks): a link in a folder of its own.
+struct zwloka {
+	zwloka();
+	tymczasowy folder{"zwloka"};
+	std::string sciezka;
+};
 
 // The state letter of /proc/pid/stat: T while stopped.
 char stan(pid_t p);

@@ -203,12 +203,12 @@ TEST(Terminal, StoppedJustAsTheKeyArrivesItEndsWithTheTerminalRestored)
 {
 	// The moment after the key, with the terminal given back, is held open.
 	terminal t(dash);
-	const termios przed =
-		w_powloce(t,
-			  "LD_PRELOAD=" ZWLOKA " ASAN_OPTIONS=verify_asan_link_order=0 "
-			  "ZWLOKA_MS=1500 " +
-				  polecenie,
-			  "1\n");
+	const zwloka z;
+	const termios przed = w_powloce(
+		t,
+		"LD_PRELOAD=" + z.sciezka +
+			" ASAN_OPTIONS=verify_asan_link_order=0 ZWLOKA_MS=1500 " + polecenie,
+		"1\n");
 	t.pisz("k");
 	ASSERT_TRUE(t.czekaj_na("[zwloka]")) << t.ekran;
 	zatrzymaj(t);

@@ -52,14 +52,18 @@ bool cyfra_kodu(const KEY_EVENT_RECORD &k)
 }
 
 // A dead key types nothing itself: half a character, whose other half is
-// the next key. Its record has no character, though the key has one
-// (MapVirtualKeyW marks a dead key with its high bit), with no Ctrl or Alt.
+// the next key. Its record has no character, though it is one of the keys
+// that type one whatever the layout (punctuation, accents: the OEM keys),
+// with no Ctrl or Alt. (MapVirtualKeyW would say it of any key, but it
+// lives in user32, which a console program does without.)
 bool martwy(const KEY_EVENT_RECORD &k)
 {
 	constexpr DWORD ctrl_alt =
 		LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED;
-	return k.uChar.UnicodeChar == 0 && !(k.dwControlKeyState & ctrl_alt) &&
-	       MapVirtualKeyW(k.wVirtualKeyCode, MAPVK_VK_TO_CHAR) != 0;
+	const WORD vk = k.wVirtualKeyCode;
+	const bool oem = (vk >= VK_OEM_1 && vk <= VK_OEM_3) || (vk >= VK_OEM_4 && vk <= VK_OEM_8) ||
+			 vk == VK_OEM_102;
+	return k.uChar.UnicodeChar == 0 && !(k.dwControlKeyState & ctrl_alt) && oem;
 }
 
 // The keys down since the pause began, and a dead key's letter to come.
