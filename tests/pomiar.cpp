@@ -88,6 +88,10 @@ int ramka_w_kodzie(const std::string &objdump, const std::string &plik)
 		}
 		if (martwy)
 			continue;
+		// The linker's veneer for a Cortex-A53 erratum runs the instruction
+		// moved there and comes back to the next one: no jump away.
+		if (op == "b" && arg.find("<e843419@") != std::string::npos)
+			continue;
 		if (std::regex_match(op, skok) && std::regex_search(arg, a, cel)) {
 			cele.emplace(a[1], sp);
 			martwy = op == "jmp" || op == "b";
