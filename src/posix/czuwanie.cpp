@@ -2,6 +2,7 @@
 #include "posix/sygnaly.h"
 
 #include <cerrno>
+#include <initializer_list>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -20,13 +21,21 @@ const int smiertelne[] = {SIGHUP,    SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGAB
 			  SIGPWR,
 #endif
 			  SIGXCPU,   SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGSYS};
-// Job control's stops, and the continue.
-const int stopy[] = {SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT};
 // What a thread raises by its own deeds, left open in every thread: job
-// control's stops (blocked, they would let a background write through), a
-// failed write's signals, and faults (blocked, the kernel ends the process
-// at once, the terminal as it was left).
-const int z_watku[] = {SIGTTIN, SIGTTOU, SIGPIPE, SIGXFSZ, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+// control's stops for a background read or write (blocked, they would let
+// a background write through), a failed write's signals, and faults
+// (blocked, the kernel ends the process at once, the terminal as it was
+// left).
+sigset_t z_watku()
+{
+	sigset_t s;
+	sigemptyset(&s);
+	for (int sig : {SIGTTIN, SIGTTOU, SIGPIPE, SIGXFSZ})
+		sigaddset(&s, sig);
+	for (int sig : bledy)
+		sigaddset(&s, sig);
+	return s;
+}
 
 sigset_t nasze; // the signals whose handler is ours
 int potok[2] = {-1, -1};
@@ -58,7 +67,7 @@ bool przejmij(sigset_t &konczace)
 #endif
 	for (int sig : stopy)
 		wziete = wez(sig, nullptr) && wziete;
-	return wziete;
+	return wez(SIGCONT, nullptr) && wziete;
 }
 
 // Above the standard three, which may be closed and must stay so.
@@ -74,9 +83,8 @@ bool przenies_wyzej(int &fd)
 
 void *czuwanie(void *)
 {
-	sigset_t s = nasze;
-	for (int sig : z_watku)
-		sigaddset(&s, sig);
+	sigset_t s = z_watku();
+	sigorset(&s, &s, &nasze);
 	// A valid how and set: it cannot fail.
 	pthread_sigmask(SIG_UNBLOCK, &s, nullptr);
 	for (;;) {
@@ -110,8 +118,9 @@ bool czuwaj(void (*f)(), void (*ratuj)(), const sigset_t &maska)
 		// A thread just made, not yet detached: it cannot fail.
 		pthread_detach(t);
 		sigorset(&s, &s, &nasze);
-		for (int sig : z_watku)
-			if (!sigismember(&maska, sig))
+		const sigset_t w = z_watku();
+		for (int sig = 1; sig < NSIG; sig++)
+			if (sigismember(&w, sig) && !sigismember(&maska, sig))
 				sigdelset(&s, sig);
 	} else {
 		// Handlers with no thread to act on what they record; signals

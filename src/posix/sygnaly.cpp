@@ -2,17 +2,15 @@
 // the record in order.
 #include "posix/sygnaly.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <iterator>
 
 #include <pthread.h>
 #include <unistd.h>
 
 namespace {
-
-// The stops of job control: from the keyboard, and a background process
-// that reads the terminal or changes it.
-const int stopy[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
 std::atomic<bool> przyszedl[NSIG];
 // Continues so far, and their count when each stop came: a stop that a
@@ -21,6 +19,12 @@ std::atomic<unsigned> wznowienia{0}, stop_po[NSIG];
 sigset_t konczace; // the signals taken that end the run
 int budzik = -1;
 void (*ratuj)();
+
+template <std::size_t n>
+bool jeden_z(int sig, const int (&lista)[n])
+{
+	return std::find(std::begin(lista), std::end(lista), sig) != std::end(lista);
+}
 
 } // namespace
 
@@ -90,7 +94,7 @@ bool czeka()
 
 void domyslnie(int sig)
 {
-	const bool stop = sig == SIGTSTP || sig == SIGTTIN || sig == SIGTTOU;
+	const bool stop = jeden_z(sig, stopy);
 	sigset_t s, stare;
 	sigemptyset(&s);
 	sigaddset(&s, sig);
@@ -122,7 +126,7 @@ void domyslnie(int sig)
 bool lap(int sig)
 {
 	struct sigaction a = {};
-	if (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL) {
+	if (jeden_z(sig, bledy)) {
 		a.sa_sigaction = awaria;
 		a.sa_flags = SA_SIGINFO;
 	} else {

@@ -6,6 +6,12 @@
 
 #include <csignal>
 
+// Job control's stops: from the keyboard, and a background process that
+// reads the terminal or changes it.
+inline constexpr int stopy[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+// Faults: the instruction that raised one cannot go on.
+inline constexpr int bledy[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+
 // Takes over the signals and starts the thread that calls dzialaj whenever
 // one came; a fault calls ratuj in its handler, then ends the run by it.
 // The calling thread, and the threads it starts later, take only what a
@@ -26,10 +32,8 @@ bool czeka();
 // that a continue followed is dropped instead.
 void domyslnie(int sig);
 
-// Between the two halves. The record's handlers, and where they wake the
-// thread (budzik), what a fault calls (ratuj) and which signals end the run.
-extern "C" void zapisz(int sig);
-extern "C" void awaria(int sig, siginfo_t *i, void *);
+// Between the two halves: where the handlers wake the thread (budzik),
+// what a fault calls (ratuj) and which signals end the run.
 void zapisuj(int budzik, void (*ratuj)(), const sigset_t &konczace);
 // Installs the handler of sig: a fault's acts, every other one records.
 // False where the system refuses it.
