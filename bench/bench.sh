@@ -29,10 +29,18 @@ median() { # count program column (6: user + system)
 		sort -g |
 		awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
+# How far one program's elapsed times spread over the runs: max - min.
+spread() { # count program
+	awk -v c="$1" -v p="$2" '$1 == c && $2 == p { if (n++ == 0 || $3 < lo) lo = $3
+		if ($3 > hi) hi = $3 } END { print hi - lo }' "$raw"
+}
 base=$(median 1 ours 4)
 : >"$out/wyniki.dat"
 {
-	# ns/level: what the recursion itself adds to a pair, (ours - loop) / count.
+	# ns/level: what the recursion itself adds to a pair, (ours - loop) / count;
+	# where that difference is no larger than the noise (the wider spread of
+	# the two programs' runs, and at least the timer's 10 ms), only that it
+	# is below the noise: "<" and the noise's ns/level.
 	# ours cpu: user + system time of both its threads; the stack's pages
 	# are committed on the second core while the first recurses.
 	printf "%11s %8s %8s %8s %9s %10s %9s %9s %8s %8s %8s %8s\n" count "ours s" "loop s" \
@@ -44,11 +52,13 @@ base=$(median 1 ours 4)
 				row="$row $(median "$n" "$p" "$col")"
 			done
 		done
-		row="$row $(median "$n" ours 6)"
+		row="$row $(median "$n" ours 6) $(spread "$n" ours) $(spread "$n" loop)"
 		echo "$row" >>"$out/wyniki.dat"
 		echo "$row" | awk -v base="$base" '{
-			printf "%11d %8.3f %8.3f %8.3f %9.2f %10.2f %9.1f %9.3f %8.1f %8.1f %8.1f %8.1f\n",
-				$1, $2, $3, $4, $2 / $3, $2 / $4, ($2 - $3) * 1e9 / $1, $8,
+			d = $2 - $3; s = $9 > $10 ? $9 : $10; s = s > 0.01 ? s : 0.01
+			ns = sprintf(d > s ? "%.1f" : "<%.1f", (d > s ? d : s) * 1e9 / $1)
+			printf "%11d %8.3f %8.3f %8.3f %9.2f %10.2f %9s %9.3f %8.1f %8.1f %8.1f %8.1f\n",
+				$1, $2, $3, $4, $2 / $3, $2 / $4, ns, $8,
 				$5 / 1024, $6 / 1024, $7 / 1024, ($5 - base) * 1024 / $1 }'
 	done
 } | tee "$out/tabela.txt"
