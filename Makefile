@@ -53,13 +53,14 @@ run: cmake
 windows: win32 win64
 
 # Every tree built and tested, even after one fails; at the end each
-# entry's time, every skip and every failure.
+# entry's time, every skip and every failure. The tests mostly wait (on
+# Wine, a terminal, a timer): JOBS entries at a time.
 check: cmake
-	@tests/sprawdz.sh "$(MAKE)" $(native) windows $(obce)
+	@tests/sprawdz.sh "$(MAKE)" $(or $(JOBS),4) $(native) windows $(obce)
 
 # The quick loop: the release tree's own entries, not the other builds'.
 test: release
-	ctest --preset release -E '^(windows|pakiety|bez_gtest)$$'
+	ctest --preset release -j2 -E '/(windows..|pakiety|bez_gtest)$$'
 
 # Timing and peak memory against a loop and the plain program (not a test).
 bench: release

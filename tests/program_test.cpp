@@ -165,7 +165,7 @@ TEST(Deep, UnderAnAddressSpaceOrDataLimitOnlyWhatCannotBeMappedIsRefused)
 
 const poziomy budowy = zapytaj({POZIOM});
 
-TEST(Deep, ACountBeyondTheMemoryAtHandIsRefusedBeforeTheDescent)
+TEST(MemoryCgroup, ACountBeyondTheMemoryAtHandIsRefusedBeforeTheDescent)
 {
 	const long granica = 300l << 20;
 	W_CGROUP(c, granica);
@@ -189,7 +189,7 @@ TEST(Deep, ACountBeyondTheMemoryAtHandIsRefusedBeforeTheDescent)
 	EXPECT_FALSE(odmowa_na(w_grupie(c), 1000000));
 }
 
-TEST(Deep, NearTheMemoryLimitEveryRunIsWholeOrRefusedNeverKilled)
+TEST(MemoryCgroup, NearTheMemoryLimitEveryRunIsWholeOrRefusedNeverKilled)
 {
 	const long granica = 500l << 20;
 	W_CGROUP(c, granica);
@@ -252,13 +252,13 @@ TEST_P(Podreczna, CleanPageCacheInTheCgroupDoesNotCountAsUsed)
 // Read twice more, the kernel keeps it on the active list, and drops it
 // all the same.
 INSTANTIATE_TEST_SUITE_P(
-	Deep, Podreczna,
+	MemoryCgroup, Podreczna,
 	testing::Values(pamiec_podreczna{"Inactive", "total_inactive_file", ""},
 			pamiec_podreczna{"Active", "total_active_file",
 					 " && cat \"$0\" >/dev/null && cat \"$0\" >/dev/null"}),
 	[](const auto &i) { return std::string(i.param.nazwa); });
 
-TEST(Deep, DirtyPageCacheInTheCgroupIsWrittenBackNotCountedAsUsed)
+TEST(MemoryCgroup, DirtyPageCacheInTheCgroupIsWrittenBackNotCountedAsUsed)
 {
 	const long granica = 256l << 20;
 	W_CGROUP(c, granica);
@@ -304,7 +304,7 @@ TEST(Deep, DirtyPageCacheInTheCgroupIsWrittenBackNotCountedAsUsed)
 	}
 }
 
-TEST(Deep, ACgroupNamespaceDoesNotHideTheLimit)
+TEST(MemoryCgroup, ACgroupNamespaceDoesNotHideTheLimit)
 {
 	W_CGROUP(c, 300l << 20);
 	// Inside its own cgroup namespace the process's cgroup shows as /, and
@@ -315,7 +315,7 @@ TEST(Deep, ACgroupNamespaceDoesNotHideTheLimit)
 	EXPECT_FALSE(odmowa_na(w_grupie(c), 1000000, unshare));
 }
 
-TEST(Deep, AnotherMountOfTheMemoryHierarchyDoesNotHideTheLimit)
+TEST(MemoryCgroup, AnotherMountOfTheMemoryHierarchyDoesNotHideTheLimit)
 {
 	W_CGROUP(c, 300l << 20);
 	W_CGROUP(inna, 300l << 20, "-inna");
@@ -389,8 +389,12 @@ TEST(Output, AFailedReadIsReportedWithItsReasonAndExitOne)
 TEST(Output, AFailedStdoutStopsTheDescentAtOnce)
 {
 	// Whatever the count, a run whose stdout fails goes no deeper: it
-	// commits no stack for the levels it can no longer show.
-	opcje pelny("100000000\n"), czytelnik("100000000\n");
+	// commits no stack for the levels it can no longer show. A count whose
+	// levels take a GiB, which the memory check lets through whatever else
+	// runs on the machine meanwhile.
+	ASSERT_GT(budowy.poziom, 0);
+	const std::string x = std::to_string(std::min(najwiecej, int((1 << 30) / budowy.poziom)));
+	opcje pelny(x + "\n"), czytelnik(x + "\n");
 	pelny.stdout_do = "/dev/full";
 	czytelnik.stdout_do_bajtow = 100; // as `| head -c 100`
 	const wynik w = uruchom({program}, pelny);

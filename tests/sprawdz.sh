@@ -2,10 +2,11 @@
 # The whole check, as `make check` runs it: every tree built, the packages
 # made, and every tree's tests run, each step even after another failed.
 # At the end: each entry's time, every skip with its reason, every failure.
-#   tests/sprawdz.sh MAKE TREE...
+#   tests/sprawdz.sh MAKE JOBS TREE...
 set -u
 make=$1
-shift
+rownolegle=$2
+shift 2
 B=build
 nieudane=()
 czasy=()
@@ -25,17 +26,21 @@ for t in "$@"; do
 done
 krok "pakiety" "$make" --no-print-directory package
 
+# One ctest run over every tree's entries (the Windows trees have none:
+# the release tree runs their programs), side by side where they share
+# nothing (each entry says what it shares); the longest start first.
+drzewa=()
 for t in "$@"; do
-	[ -d "$B/$t" ] && [ -f "$B/$t/CTestTestfile.cmake" ] || continue
-	case $t in win32 | win64) continue ;; esac
-	wyjscie=$B/$t/sprawdz.log
-	ctest --preset "$t" 2>&1 | tee "$wyjscie"
-	[ "${PIPESTATUS[0]}" -eq 0 ] || nieudane+=("testy $t")
-	# "1/7 Test #2: dialog ....   Passed   0.35 sec"
-	while read -r wiersz; do
-		czasy+=("$t: $wiersz")
-	done < <(sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) [ .*]*\([A-Za-z ]*[A-Za-z]\) *\([0-9.]* sec\)$/\1 \3 (\2)/p' "$wyjscie")
+	[ -f "$B/$t/CTestTestfile.cmake" ] && drzewa+=("\"$t\"")
 done
+echo "subdirs(${drzewa[*]})" >"$B/CTestTestfile.cmake"
+wyjscie=$B/sprawdz-testy.log
+ctest --test-dir "$B" -j "$rownolegle" --output-on-failure 2>&1 | tee "$wyjscie"
+[ "${PIPESTATUS[0]}" -eq 0 ] || nieudane+=("testy")
+# "1/7 Test #2: release/dialog ....   Passed   0.35 sec"
+while read -r wiersz; do
+	czasy+=("$wiersz")
+done < <(sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) [ .*]*\([A-Za-z ]*[A-Za-z]\) *\([0-9.]* sec\)$/\1 \3 (\2)/p' "$wyjscie" | sort)
 
 echo
 echo "== czasy"
@@ -43,9 +48,7 @@ printf '%s\n' "${czasy[@]}"
 echo "== pominiete"
 {
 	grep -h '^POMINIETO' "$dziennik"
-	for t in "$@"; do
-		grep -h '^POMINIETO' "$B/$t/Testing/Temporary/LastTest.log" 2>/dev/null
-	done
+	grep -h '^POMINIETO' "$B/Testing/Temporary/LastTest.log" 2>/dev/null
 } | sort -u
 echo "== nieudane"
 [ ${#nieudane[@]} -eq 0 ] && echo "brak" || printf '%s\n' "${nieudane[@]}"
@@ -59,7 +62,7 @@ for c in "${czasy[@]}"; do
 	esac
 done
 for n in "${nieudane[@]}"; do
-	case $n in testy*) ;; *) zle=$((zle + 1)) ;; esac
+	case $n in testy) ;; *) zle=$((zle + 1)) ;; esac
 done
 echo "$przeszly passed, $zle failed, $pominiete skipped"
 [ ${#nieudane[@]} -eq 0 ]

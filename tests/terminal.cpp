@@ -42,6 +42,7 @@ terminal::terminal(const std::vector<std::string> &argv, const std::vector<std::
 	pion(openpty(&master_, &slave_, nullptr, nullptr, nullptr) == 0, "openpty");
 	if (nieblokujacy)
 		pion(fcntl(slave_, F_SETFL, fcntl(slave_, F_GETFL) | O_NONBLOCK) == 0, "fcntl");
+	zastane_flagi = flagi();
 	// Shells prompt with "# " whoever runs them.
 	std::vector<std::string> zmienne = {"TERM=dumb", "LC_ALL=C", "PS1=# "};
 	zmienne.insert(zmienne.end(), dodane.begin(), dodane.end());

@@ -52,8 +52,10 @@ class terminal {
 	// Waits for the end; -1 when it is still running after ms.
 	int koniec(int ms = 10000);
 	termios ustawienia() const;
-	// The file status flags of the open file the program has as 0, 1 and 2.
+	// The file status flags of the open file the program has as 0, 1 and 2:
+	// now, and as they were before it started.
 	int flagi() const;
+	int zastane_flagi = 0;
 	// Waits until the terminal is out of canonical mode.
 	bool surowy(int ms = 10000) const;
 	// What is left in the terminal's input for the next program.
