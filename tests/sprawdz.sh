@@ -21,10 +21,12 @@ krok() { # what, command...
 	[ "${PIPESTATUS[0]}" -eq 0 ] || nieudane+=("$co")
 }
 
+poczatek=$SECONDS
 for t in "$@"; do
 	krok "budowa $t" "$make" --no-print-directory "$t"
 done
 krok "pakiety" "$make" --no-print-directory package
+budowy=$((SECONDS - poczatek))
 
 # One ctest run over every tree's entries (the Windows trees have none:
 # the release tree runs their programs), side by side where they share
@@ -37,6 +39,7 @@ echo "subdirs(${drzewa[*]})" >"$B/CTestTestfile.cmake"
 wyjscie=$B/sprawdz-testy.log
 ctest --test-dir "$B" -j "$rownolegle" --output-on-failure 2>&1 | tee "$wyjscie"
 [ "${PIPESTATUS[0]}" -eq 0 ] || nieudane+=("testy")
+testy=$((SECONDS - poczatek - budowy))
 # "1/7 Test #2: release/dialog ....   Passed   0.35 sec"
 while read -r wiersz; do
 	czasy+=("$wiersz")
@@ -45,6 +48,7 @@ done < <(sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) [ .*]*\([A-Za-z ]*
 echo
 echo "== czasy"
 printf '%s\n' "${czasy[@]}"
+echo "budowy i pakiety $budowy s, testy $testy s, razem $((budowy + testy)) s"
 echo "== pominiete"
 {
 	grep -h '^POMINIETO' "$dziennik"
