@@ -81,7 +81,7 @@ class Odmowy : public testing::TestWithParam<odmowa> {};
 
 TEST_P(Odmowy, ThePauseLeavesTheModeAloneAndSmallCountsStillRun)
 {
-	std::vector<std::string> argv = {ODMOWY};
+	std::vector<std::string> argv = {z_otoczenia("REKURENCJA_ODMOWY", ODMOWY)};
 	argv.insert(argv.end(), GetParam().jak.begin(), GetParam().jak.end());
 	argv.push_back(program);
 	terminal t(argv);

@@ -87,7 +87,8 @@ void dokoncz(terminal &t, const termios &przed)
 
 zwloka::zwloka() : sciezka(folder.sciezka + "/libzwloka.so")
 {
-	pion(symlink(ZWLOKA, sciezka.c_str()) == 0, "symlink");
+	pion(symlink(z_otoczenia("REKURENCJA_ZWLOKA", ZWLOKA).c_str(), sciezka.c_str()) == 0,
+	     "symlink");
 }
 
 char stan(pid_t p)

@@ -1,6 +1,6 @@
 // A Linux build for another processor, run through its emulator as a user of
 // that machine would run it: on pipes and in a pseudo-terminal. Its tree's
-// tests name it: REKURENCJA_OBCY, REKURENCJA_POZIOM (its probe) and
+// tests name it: REKURENCJA_OBCY, REKURENCJA_OBCY_POZIOM (its probe) and
 // REKURENCJA_EMULATOR.
 #include <gtest/gtest.h>
 
@@ -19,12 +19,6 @@
 
 namespace {
 
-std::string z_otoczenia(const char *nazwa)
-{
-	const char *v = std::getenv(nazwa);
-	return v ? v : "";
-}
-
 class Obcy : public testing::Test {
       protected:
 	void SetUp() override
@@ -42,7 +36,7 @@ class Obcy : public testing::Test {
 		return pod(emulator, program);
 	}
 	const std::string program = z_otoczenia("REKURENCJA_OBCY");
-	const std::string probe = z_otoczenia("REKURENCJA_POZIOM");
+	const std::string probe = z_otoczenia("REKURENCJA_OBCY_POZIOM");
 	const std::string emulator = z_otoczenia("REKURENCJA_EMULATOR");
 	int najwiecej = 0; // as the tests state it for the program's class
 	poziomy p;

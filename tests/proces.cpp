@@ -77,6 +77,12 @@ bool pod_ci()
 	return ci && std::string(ci) == "true";
 }
 
+std::string z_otoczenia(const char *nazwa, const char *inaczej)
+{
+	const char *v = std::getenv(nazwa);
+	return v ? v : inaczej;
+}
+
 std::vector<std::string> pod(const std::string &emulator, const std::string &program)
 {
 	std::vector<std::string> w;

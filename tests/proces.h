@@ -43,6 +43,11 @@ struct tymczasowy {
 // Under CI what a test needs must be there: it fails rather than skips.
 bool pod_ci();
 
+// A variable of the environment, or inaczej where it is unset: how a
+// tree's test entries name the programs under test (REKURENCJA_PROGRAM and
+// the rest) to a test program built in another tree.
+std::string z_otoczenia(const char *nazwa, const char *inaczej = "");
+
 wynik uruchom(const std::vector<std::string> &argv, const opcje &o = {});
 
 // The command line that runs program under an emulator given with its

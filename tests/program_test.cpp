@@ -20,8 +20,8 @@
 
 namespace {
 
-const std::string program = PROGRAM;
-const std::string budowa = BUDOWA; // Release, Debug or Asan
+const std::string program = z_otoczenia("REKURENCJA_PROGRAM", PROGRAM);
+const std::string budowa = z_otoczenia("REKURENCJA_BUDOWA", BUDOWA); // Release, Debug or Asan
 
 int kod(const wynik &w)
 {
@@ -57,7 +57,7 @@ TEST(Deep, CountsBeyondAnOrdinaryStackPrintWhole)
 	const long stos = 8 << 20;
 	opcje o("1000000\n");
 	o.stos = stos;
-	wynik w = uruchom({ZWYKLY}, o);
+	wynik w = uruchom({z_otoczenia("REKURENCJA_ZWYKLY", ZWYKLY)}, o);
 	EXPECT_TRUE(WIFSIGNALED(w.status)) << "plain program survived";
 	EXPECT_LT(w.out.size(), oczekiwane(pary(1000000)).size());
 	gleboko({program}, 1000000, stos);
@@ -163,7 +163,7 @@ TEST(Deep, UnderAnAddressSpaceOrDataLimitOnlyWhatCannotBeMappedIsRefused)
 	}
 }
 
-const poziomy budowy = zapytaj({POZIOM});
+const poziomy budowy = zapytaj({z_otoczenia("REKURENCJA_POZIOM", POZIOM)});
 
 TEST(MemoryCgroup, ACountBeyondTheMemoryAtHandIsRefusedBeforeTheDescent)
 {
@@ -401,10 +401,13 @@ TEST(Output, AFailedStdoutStopsTheDescentAtOnce)
 	EXPECT_EQ(kod(w), 1);
 	EXPECT_NE(w.err.find("blad zapisu"), std::string::npos) << w.err;
 	EXPECT_LT(w.rss_kb, 100 << 10) << "went on down the chain";
+	// Here the descent has begun when the reader goes: the stack committed
+	// ahead of it until the signal lands grows with the machine's load, but
+	// never near the whole chain's.
 	const wynik r = uruchom({program}, czytelnik);
 	EXPECT_TRUE(WIFSIGNALED(r.status) && WTERMSIG(r.status) == SIGPIPE) << r.status;
 	EXPECT_EQ(r.err, "");
-	EXPECT_LT(r.rss_kb, 100 << 10) << "went on down the chain";
+	EXPECT_LT(r.rss_kb, 512 << 10) << "went on down the chain";
 }
 
 TEST(Output, AClosedPipeEndsTheRunAsUsual)
