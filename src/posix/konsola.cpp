@@ -89,14 +89,16 @@ void konsola()
 
 void przed_bledem()
 {
-	// A terminal hung up sends SIGHUP first, then fails reads and writes:
-	// the signal, on its way to the thread that acts on it, is waited for
-	// a moment and the run ends by it. The error's reason is kept. (A
-	// terminal hung up is no terminal to isatty any more.)
+	// A terminal hung up fails reads and writes, and sends SIGHUP a moment
+	// later (later still on a loaded machine): that signal is waited for,
+	// a second at most, and the run ends by it. A terminal hung up is no
+	// terminal to isatty any more; after any other error only a signal
+	// already on its way is waited for. The error's reason is kept.
 	const int blad = errno;
-	for (int i = 0; watek && terminal && i < 50; i++) {
+	const bool rozlaczony = terminal && !isatty(STDIN_FILENO);
+	for (int i = 0; watek && terminal && i < (rozlaczony ? 500 : 50); i++) {
 		nadrob();
-		if (i >= 10 && !czeka())
+		if (i >= 10 && !rozlaczony && !czeka())
 			break;
 		usleep(2000);
 	}
