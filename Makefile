@@ -18,7 +18,7 @@ pakiet_linux-arm64 := g++-aarch64-linux-gnu
 pakiet_linux-armhf := g++-arm-linux-gnueabi
 pakiet_linux-i386 := g++-i686-linux-gnu
 
-.PHONY: all run check test $(native) windows win32 win64 $(obce) package package-windows package-linux bench clean cmake
+.PHONY: all run check test $(native) windows win32 win64 $(obce) package bench clean cmake
 
 all: release
 
@@ -56,7 +56,7 @@ windows: win32 win64
 # entry's time, every skip and every failure. The tests mostly wait (on
 # Wine, a terminal, a timer): JOBS entries at a time.
 check: cmake
-	@tests/sprawdz.sh "$(MAKE)" $(or $(JOBS),4) release windows debug asan clang $(obce)
+	@tests/sprawdz.sh "$(MAKE)" $(or $(JOBS),4) $(native) windows $(obce)
 
 # The quick loop: the release tree's own entries, not the other builds'.
 test: release
@@ -68,12 +68,8 @@ bench: release
 
 # The 32-bit program and how to run it, for Windows users; a Debian
 # package and an archive for each Linux machine.
-package: package-windows package-linux
-
-package-windows: win32
+package: win32 release $(obce)
 	@if [ -d $(B)/win32 ]; then cpack --preset win32; fi
-
-package-linux: release $(obce)
 	@for t in release $(obce); do \
 		[ ! -d $(B)/$$t ] || cpack --config $(B)/$$t/CPackConfig.cmake -B $(B) || exit 1; \
 		[ ! -d $(B)/$$t ] || cmake --build $(B)/$$t --target archiwum || exit 1; \
