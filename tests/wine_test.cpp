@@ -303,21 +303,23 @@ INSTANTIATE_TEST_SUITE_P(Windows, WineCtrlC,
 
 using WineCtrlCEnter = WKonsoli<pod_wine>;
 
-TEST_P(WineCtrlCEnter, CtrlCAndAKeyJustAfterItNeverEndAsASuccess)
+TEST_P(WineCtrlCEnter, CtrlCAndAKeyJustAfterItNeverHangTheRun)
 {
-	// Ctrl-C and Enter in one write as soon as the prompt shows: the Enter
-	// must not win a race with Ctrl-C, nor may the two ways out hang the
-	// process. Several runs, as a race shows in some only.
+	// Ctrl-C and Enter in one write as soon as the prompt shows: the two
+	// ways out must not hang the process. Wine's console leaves the
+	// terminal's ISIG on, so this Ctrl-C is SIGINT, which Wine makes a
+	// control event on a thread of its own: on a loaded machine it may come
+	// after the Enter is read, so which wins is Wine's race, not the
+	// program's. Typed in order, as a console delivers them, Ctrl-C wins:
+	// WineZdarzenia's CtrlCThenEnterAtOnce. Several runs, as a hang shows
+	// in some only.
 	for (int i = 0; i < 4; i++) {
 		terminal t({GetParam().loader, exe()}, srodowisko_wine(GetParam()));
 		do_odpowiedzi(t);
 		t.pisz("3\r");
 		ASSERT_TRUE(t.czekaj_na("klawisz . . .", 60000)) << t.ekran;
 		t.pisz("\x03\r");
-		const int status = t.koniec(30000);
-		ASSERT_NE(status, -1) << "the keys did not end the run";
-		EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-			<< "run " << i << " ended as a success";
+		ASSERT_NE(t.koniec(30000), -1) << "run " << i << ": the keys did not end it";
 	}
 }
 
@@ -411,7 +413,7 @@ std::string klaw(int ms, bool wcisniety, int vk, int skan, int znak, int stan)
 }
 
 // Virtual keys and control-key states, as a console gives them.
-constexpr int VK_SHIFT = 0x10, VK_CTRL = 0x11, VK_ALT = 0x12, VK_OEM_6 = 0xdd;
+constexpr int VK_RETURN = 0x0d, VK_SHIFT = 0x10, VK_CTRL = 0x11, VK_ALT = 0x12, VK_OEM_6 = 0xdd;
 constexpr int lewy_alt = 0x2, lewy_ctrl = 0x8, shift = 0x10, numlock = 0x20;
 // The scan codes of the keypad's 0 to 9.
 constexpr int skan_cyfry[] = {0x52, 0x4f, 0x50, 0x51, 0x4b, 0x4c, 0x4d, 0x47, 0x48, 0x49};
@@ -474,6 +476,10 @@ void PrintTo(const zdarzenia &z, std::ostream *o)
 std::vector<zdarzenia> plany()
 {
 	const std::string x = klaw(0, true, 'X', 0x2d, 'x', 0) + klaw(30, false, 'X', 0x2d, 'x', 0);
+	const std::string ctrl_c = klaw(0, true, VK_CTRL, 0x1d, 0, lewy_ctrl) +
+				   klaw(30, true, 'C', 0x2e, 3, lewy_ctrl) +
+				   klaw(30, false, 'C', 0x2e, 3, lewy_ctrl) +
+				   klaw(30, false, VK_CTRL, 0x1d, 0, 0);
 	return {
 		{"HeldKey900ms", trzymany(900), 0, ""},
 		{"HeldKey1500ms", trzymany(1500), 0, ""},
@@ -482,11 +488,11 @@ std::vector<zdarzenia> plany()
 		{"HeldKeyThenFocusLost", trzymany(1000, false) + "600 p PO-FOKUSIE\n", 0, "", false,
 		 "PO-FOKUSIE"},
 		// Processed input is off at the pause: Ctrl-C comes as a key.
-		{"CtrlC",
-		 klaw(0, true, VK_CTRL, 0x1d, 0, lewy_ctrl) +
-			 klaw(30, true, 'C', 0x2e, 3, lewy_ctrl) +
-			 klaw(30, false, 'C', 0x2e, 3, lewy_ctrl) +
-			 klaw(30, false, VK_CTRL, 0x1d, 0, 0),
+		{"CtrlC", ctrl_c, -1073741510, "", false},
+		// Ctrl-C and Enter in one write: read in order, Ctrl-C wins.
+		{"CtrlCThenEnterAtOnce",
+		 ctrl_c + klaw(0, true, VK_RETURN, 0x1c, '\r', 0) +
+			 klaw(0, false, VK_RETURN, 0x1c, '\r', 0),
 		 -1073741510, "", false},
 		// Nothing but a key that is pressed ends the pause.
 		{"ModifiersFocusMouseSizeMenuThenAKey",
