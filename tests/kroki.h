@@ -12,7 +12,6 @@
 #include "proces.h"
 #include "terminal.h"
 
-inline const std::string program = z_otoczenia("REKURENCJA_PROGRAM", PROGRAM);
 // The program as typed at a shell: quoted, as its path may hold a blank.
 inline const std::string polecenie = "'" + program + "'";
 inline const std::string prompt = "Aby kontynuowac, nacisnij dowolny klawisz . . . ";

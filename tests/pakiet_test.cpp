@@ -197,7 +197,7 @@ TEST(Pakiety, TheX86ProgramRunsOnGlibc231AndUp)
 	POTRZEBNE(deb(maszyny[0]));
 	const tymczasowy t("glibc");
 	ASSERT_EQ(uruchom({"/usr/bin/dpkg-deb", "-x", deb(maszyny[0]), t.sciezka}).status, 0);
-	for (const std::string &p : {std::string(PROGRAM), t.sciezka + "/usr/bin/rekurencja"}) {
+	for (const std::string &p : {program, t.sciezka + "/usr/bin/rekurencja"}) {
 		EXPECT_LE(glibc(p), 231) << p;
 		EXPECT_EQ(uruchom({OBJDUMP, "-p", p}).out.find("NEEDED"), std::string::npos)
 			<< p << " needs a library";

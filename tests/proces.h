@@ -48,6 +48,9 @@ bool pod_ci();
 // the rest) to a test program built in another tree.
 std::string z_otoczenia(const char *nazwa, const char *inaczej = "");
 
+// The program under test: this tree's, or the one the entry names.
+inline const std::string program = z_otoczenia("REKURENCJA_PROGRAM", PROGRAM);
+
 wynik uruchom(const std::vector<std::string> &argv, const opcje &o = {});
 
 // The command line that runs program under an emulator given with its

@@ -20,7 +20,6 @@
 
 namespace {
 
-const std::string program = z_otoczenia("REKURENCJA_PROGRAM", PROGRAM);
 const std::string budowa = z_otoczenia("REKURENCJA_BUDOWA", BUDOWA); // Release, Debug or Asan
 
 int kod(const wynik &w)

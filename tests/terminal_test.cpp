@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include <fcntl.h>
 #include <sched.h>
@@ -470,21 +471,21 @@ TEST(Terminal, WithToStopARunSentToTheBackgroundStopsAtItsNextWrite)
 // Past a failed write nothing more can be shown: no key is asked for.
 TEST(Terminal, AFailedStdoutAtAKeyboardEndsTheRunAfterTheReplyWithoutAPause)
 {
-	// The reader says when it has closed the pipe, so that the reply is
-	// typed only then, however slow the machine.
-	const std::string polecenia[] = {
-		polecenie + " >/dev/full", polecenie + " >&-",
-		"trap '' PIPE; " + polecenie +
-			" | { head -c 10 >/dev/null; exec 0<&-; echo czytelnik-zamkniety >&2; }; "
-			"exit ${PIPESTATUS[0]}"};
-	for (const auto &polecenie : polecenia) {
+	// A command, and what it shows once the reply may be typed: a pipe's
+	// reader says when it has closed the pipe, however slow the machine.
+	const std::pair<std::string, std::string> polecenia[] = {
+		{polecenie + " >/dev/full", ""},
+		{polecenie + " >&-", ""},
+		{"trap '' PIPE; " + polecenie +
+			 " | { head -c 10 >/dev/null; exec 0<&-; echo czytelnik-zamkniety >&2; }; "
+			 "exit ${PIPESTATUS[0]}",
+		 "czytelnik-zamkniety"}};
+	for (const auto &[polecenie, gotowe] : polecenia) {
 		terminal t({"/bin/bash", "-c", polecenie});
 		const termios przed = t.ustawienia();
 		// The prompt cannot show: the reply is typed blind.
 		usleep(300000);
-		if (polecenie.find("czytelnik") != std::string::npos) {
-			ASSERT_TRUE(t.czekaj_na("czytelnik-zamkniety")) << t.ekran;
-		}
+		ASSERT_TRUE(t.czekaj_na(gotowe)) << t.ekran;
 		t.pisz("5\n");
 		// No key comes: a run that asked for one would wait for ever.
 		const int status = t.koniec(10000);
