@@ -13,6 +13,7 @@
 #include "pauza.h"
 #include "ramka.h"
 #include "stos.h"
+#include "strumienie.h"
 #include "wyjscie.h"
 
 using namespace std::literals;
@@ -38,6 +39,7 @@ int main(int argc, char **argv)
 	konsola();
 	// cin stays tied to cout: both prompt lines show before the read.
 	std::ios::sync_with_stdio(false);
+	strumienie();
 	std::cout << "Podaj od jakiej liczby x chcesz drukowac funkcje\n";
 	std::cout << "x_x-1 x-1_x-2 ...\n";
 
@@ -46,7 +48,7 @@ int main(int argc, char **argv)
 		przed_bledem();
 		// A read the system failed is no reply at all.
 		if (std::cin.bad()) {
-			zglos("blad odczytu ze standardowego wejscia", errno);
+			zglos(blad_odczytu, errno);
 			return 1;
 		}
 		// A failed read leaves 0, or INT_MAX / INT_MIN for a number
@@ -71,6 +73,8 @@ int main(int argc, char **argv)
 		zglos("system nie dal stosu na " + std::to_string(x) + " wywolan");
 	}
 
-	pauza();
+	// A key that could not be read is said once, as is a failed stdout.
+	if (!pauza())
+		return 1;
 	return wypisane() ? 0 : 1;
 }

@@ -1,12 +1,14 @@
 // The pause on any host: the prompt, one key, and the line after it.
 #include "pauza.h"
 
+#include <cerrno>
 #include <iostream>
 
+#include "komunikat.h"
 #include "konsola.h"
 #include "wyjscie.h"
 
-void pauza()
+bool pauza()
 {
 	// Key by key before the prompt shows: whatever is typed once it shows
 	// (on Windows Ctrl-C too) is read in the order it was typed. A write
@@ -15,8 +17,14 @@ void pauza()
 	std::cout << "Aby kontynuowac, nacisnij dowolny klawisz . . . " << std::flush;
 	zauwaz();
 	// Past a failed write nobody sees the prompt: no key is asked for.
-	if (klawiatura && std::cout && czekaj_na_klawisz())
-		odrzuc();
+	int blad = 0;
+	if (klawiatura && std::cout) {
+		errno = 0;
+		if (czekaj_na_klawisz())
+			odrzuc();
+		else
+			blad = errno;
+	}
 	if (klawiatura)
 		tryb_klawiszy(false);
 	std::cout << "\n" << std::flush;
@@ -24,4 +32,7 @@ void pauza()
 	// A write that ended the run ends it here, before the failure would be
 	// reported.
 	nadrob();
+	if (blad != 0)
+		zglos(blad_odczytu, blad);
+	return blad == 0;
 }

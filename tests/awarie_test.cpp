@@ -4,9 +4,11 @@
 // cancels.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <dirent.h>
 #include <string>
+#include <tuple>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -147,29 +149,59 @@ TEST(Crashes, AContinueWhileTheStopGivesTheTerminalBackCancelsTheStop)
 	jak_przedtem(t.ustawienia(), przed);
 }
 
-// The terminal closed under the session's leader, stopped at the pause or
-// in the middle of the output: the hang-up came first, and the run ends by
-// it, not by the read or write error that follows from it.
-class Rozlaczenie : public testing::TestWithParam<bool> {};
+// The terminal closed under the session's leader, at the reply, in the
+// middle of the output, or stopped at the pause: the hang-up came first,
+// and the run ends by it, not by the read or write error that follows
+// from it. Where SIGHUP is ignored (as nohup-style launchers leave it), no
+// such signal can come: the error ends the run at once, exit 1.
+enum class przy { odpowiedzi, zejsciu, zatrzymaniu };
 
-TEST_P(Rozlaczenie, AHangUpEndsTheRunBySighup)
+class Rozlaczenie : public testing::TestWithParam<std::tuple<przy, bool>> {};
+
+TEST_P(Rozlaczenie, AHangUpEndsTheRunBySighupOrAtOnceWhereItIsIgnored)
 {
-	terminal t({program});
-	if (GetParam()) {
-		do_pauzy(t, "1\n");
+	const auto [kiedy, bez_hup] = GetParam();
+	std::vector<std::string> argv = {program};
+	if (bez_hup)
+		argv = {"/bin/sh", "-c", "trap '' HUP; exec \"$0\"", program};
+	terminal t(argv);
+	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
+	if (kiedy == przy::zatrzymaniu) {
+		t.pisz("1\n");
+		ASSERT_TRUE(t.czekaj_na(prompt)) << t.ekran;
+		ASSERT_TRUE(t.surowy());
 		kill(t.pid, SIGSTOP);
 		ASSERT_TRUE(czekaj_na_stan(t.pid, true));
-	} else {
-		ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
+	} else if (kiedy == przy::zejsciu) {
 		t.pisz("10000000\n");
 		ASSERT_TRUE(t.czekaj_na("9990000_", 30000)) << t.ekran.substr(0, 300);
 	}
+	const auto od = std::chrono::steady_clock::now();
 	t.rozlacz();
 	const int status = t.koniec();
-	EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << status;
+	const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+				std::chrono::steady_clock::now() - od)
+				.count();
+	if (!bez_hup) {
+		EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << status;
+		return;
+	}
+	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+	// A wait for the signal took a second, one for each error.
+	EXPECT_LT(ms, 500) << "waited for a SIGHUP that cannot come";
 }
 
-INSTANTIATE_TEST_SUITE_P(Crashes, Rozlaczenie, testing::Bool(),
-			 [](const auto &i) { return i.param ? "Stopped" : "InTheDescent"; });
+std::string nazwa(const testing::TestParamInfo<std::tuple<przy, bool>> &i)
+{
+	const char *n[] = {"AtTheReply", "InTheDescent", "Stopped"};
+	return std::string(n[static_cast<int>(std::get<0>(i.param))]) +
+	       (std::get<1>(i.param) ? "SighupIgnored" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Crashes, Rozlaczenie,
+			 testing::Combine(testing::Values(przy::odpowiedzi, przy::zejsciu,
+							  przy::zatrzymaniu),
+					  testing::Bool()),
+			 nazwa);
 
 } // namespace

@@ -36,6 +36,42 @@
 	_exit(p < 0 ? 127 : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status));
 }
 
+// A shell that starts the program as a foreground job and, told so
+// (SIGUSR1), takes the terminal back and ends, leaving the job's group
+// with no parent in the session: orphaned, in the background. The leader
+// above stays, so the terminal is not hung up.
+[[noreturn]] static void porzucany(const std::vector<std::string> &argv,
+				   const std::vector<std::string> &env)
+{
+	sigset_t s;
+	sigemptyset(&s);
+	sigaddset(&s, SIGTTOU);
+	sigaddset(&s, SIGUSR1);
+	sigprocmask(SIG_BLOCK, &s, nullptr);
+	if (fork() == 0) {
+		const pid_t p = fork();
+		if (p == 0) {
+			setpgid(0, 0);
+			tcsetpgrp(STDIN_FILENO, getpgrp());
+			sigprocmask(SIG_UNBLOCK, &s, nullptr);
+			// The status shown as it ends: once orphaned, nobody waits.
+			std::vector<std::string> sh = {"/bin/sh", "-c",
+						       "\"$0\" \"$@\"; echo kod=$?"};
+			sh.insert(sh.end(), argv.begin(), argv.end());
+			wykonaj(sh, env);
+		}
+		setpgid(p, p);
+		int sig;
+		sigdelset(&s, SIGTTOU);
+		sigwait(&s, &sig);
+		tcsetpgrp(STDIN_FILENO, getpgrp());
+		_exit(0);
+	}
+	for (;;)
+		if (wait(nullptr) < 0)
+			pause();
+}
+
 terminal::terminal(const std::vector<std::string> &argv, const std::vector<std::string> &dodane,
 		   bool nieblokujacy, sesja jak)
 {
@@ -59,6 +95,8 @@ terminal::terminal(const std::vector<std::string> &argv, const std::vector<std::
 		close(slave_);
 		if (jak == sesja::zadanie)
 			jako_zadanie(argv, env);
+		if (jak == sesja::porzucony)
+			porzucany(argv, env);
 		wykonaj(argv, env);
 	}
 	fcntl(master_, F_SETFL, O_NONBLOCK);
@@ -81,6 +119,33 @@ void terminal::rozlacz()
 {
 	close(master_);
 	master_ = -1;
+}
+
+static pid_t pierwsze_dziecko(pid_t rodzic)
+{
+	const std::string p = "/proc/" + std::to_string(rodzic) + "/task/" + std::to_string(rodzic);
+	std::ifstream f(p + "/children");
+	pid_t d = -1;
+	f >> d;
+	return d;
+}
+
+void terminal::nieblokujacy(bool tak)
+{
+	const int f = flagi();
+	pion(fcntl(slave_, F_SETFL, tak ? f | O_NONBLOCK : f & ~O_NONBLOCK) == 0, "fcntl");
+}
+
+pid_t terminal::porzuc()
+{
+	// The shell, its job's shell, and the program that job runs.
+	const pid_t d = dziecko();
+	const pid_t p = pierwsze_dziecko(pierwsze_dziecko(d));
+	pion(p > 0 && kill(d, SIGUSR1) == 0, "kill");
+	// Gone once its leader has waited for it.
+	for (int ms = 0; kill(d, 0) == 0 && ms < 10000; ms += 10)
+		czytaj(10);
+	return p;
 }
 
 std::vector<std::string> po_bajcie(std::string_view bajty)
@@ -120,11 +185,7 @@ void terminal::pisz(const klawisz &k)
 
 pid_t terminal::dziecko() const
 {
-	const std::string p = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid);
-	std::ifstream f(p + "/children");
-	pid_t d = -1;
-	f >> d;
-	return d;
+	return pierwsze_dziecko(pid);
 }
 
 void terminal::czytaj(int ms)

@@ -30,8 +30,11 @@ inline void PrintTo(const klawisz &k, std::ostream *o)
 // group of its own in the terminal's foreground, under a leader that only
 // waits for it (dziecko() is then the program); or in a session of its own
 // with the terminal on stdin, 1 and 2 but not its controlling one, as an
-// automatic grader may start it.
-enum class sesja { lider, zadanie, bez_sterowania };
+// automatic grader may start it; or as a job in the foreground that its
+// shell later leaves in the background and goes (porzuc()): its process
+// group orphaned, where a read of the terminal fails with EIO, and
+// "kod=N" shown on the terminal as it ends.
+enum class sesja { lider, zadanie, bez_sterowania, porzucony };
 
 // A program in a pseudo-terminal of its own.
 class terminal {
@@ -64,6 +67,12 @@ class terminal {
 	pid_t dziecko() const;
 	// Hangs up, as a closed terminal window does: the master side closed.
 	void rozlacz();
+	// Another program switches the terminal's open file, the one the
+	// program has as 0, 1 and 2, to non-blocking or back.
+	void nieblokujacy(bool tak);
+	// sesja::porzucony: the job's shell takes the terminal back and goes;
+	// the program's pid.
+	pid_t porzuc();
 	std::string ekran; // everything it showed
 	pid_t pid = -1;
 

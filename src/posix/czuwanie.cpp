@@ -97,6 +97,11 @@ void *czuwanie(void *)
 
 } // namespace
 
+bool nasz(int sig)
+{
+	return sigismember(&nasze, sig) == 1;
+}
+
 bool czuwaj(void (*f)(), void (*ratuj)(), const sigset_t &maska)
 {
 	dzialaj = f;

@@ -1,5 +1,6 @@
-// The terminal: blocking while the program runs, raw at the pause while the
-// program has the terminal, and as it was found whenever it ends or stops.
+// The terminal: raw at the pause while the program has the terminal, and
+// as it was found whenever it ends or stops. Its file status flags are
+// never changed (strumienie.cpp waits out a non-blocking one).
 // Every change is made in ordinary code under one lock, in the order the
 // signals came (sygnaly.cpp records them); only a fault, with no ordinary
 // code to return to, gives the terminal back in its handler. A process in
@@ -38,14 +39,10 @@ void obsluz()
 			continue;
 		if (sig != SIGCONT) {
 			oddaj_tryb();
-			oddaj_flagi();
 			domyslnie(sig);
 		}
-		if (!po_wszystkim) {
-			blokujaco();
-			if (pauza)
-				wez_tryb();
-		}
+		if (!po_wszystkim && pauza)
+			wez_tryb();
 	}
 }
 
@@ -64,7 +61,6 @@ void na_koniec()
 		obsluz();
 		po_wszystkim = true;
 		oddaj_tryb();
-		oddaj_flagi();
 	});
 }
 
@@ -76,7 +72,6 @@ void konsola()
 	sigfillset(&wszystkie);
 	// A full set and a valid how: it cannot fail.
 	pthread_sigmask(SIG_BLOCK, &wszystkie, &maska);
-	blokujaco();
 	terminal = isatty(STDIN_FILENO);
 	// Without the handler at exit nothing would give the terminal back:
 	// then it is never taken.
@@ -91,11 +86,12 @@ void przed_bledem()
 {
 	// A terminal hung up fails reads and writes, and sends SIGHUP a moment
 	// later (later still on a loaded machine): that signal is waited for,
-	// a second at most, and the run ends by it. A terminal hung up is no
-	// terminal to isatty any more; after any other error only a signal
-	// already on its way is waited for. The error's reason is kept.
+	// a second at most, and the run ends by it, unless it is ignored and
+	// so cannot come. A terminal hung up is no terminal to isatty any
+	// more; after any other error only a signal already on its way is
+	// waited for. The error's reason is kept.
 	const int blad = errno;
-	const bool rozlaczony = terminal && !isatty(STDIN_FILENO);
+	const bool rozlaczony = terminal && !isatty(STDIN_FILENO) && nasz(SIGHUP);
 	for (int i = 0; watek && terminal && i < (rozlaczony ? 500 : 50); i++) {
 		nadrob();
 		if (i >= 10 && !rozlaczony && !czeka())

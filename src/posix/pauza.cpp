@@ -9,15 +9,24 @@
 #include <unistd.h>
 
 #include "konsola.h"
+#include "posix/strumienie.h"
 
 bool czekaj_na_klawisz()
 {
 	unsigned char c;
 	ssize_t r;
 	// A signal meanwhile (the stop for a read from the background, too)
-	// is acted on here before the read is tried again.
-	while ((r = read(STDIN_FILENO, &c, 1)) < 0 && errno == EINTR)
-		nadrob();
+	// is acted on here before the read is tried again; a terminal made
+	// non-blocking (before a stop, too) is waited on.
+	while ((r = read(STDIN_FILENO, &c, 1)) < 0) {
+		if (errno == EINTR)
+			nadrob();
+		else if (errno != EAGAIN || !doczekaj(STDIN_FILENO, POLLIN))
+			break;
+	}
+	// The end of input (a terminal hung up) is no error of its own.
+	if (r == 0)
+		errno = 0;
 	if (r <= 0)
 		przed_bledem();
 	return r == 1;

@@ -27,6 +27,10 @@ int odbierz();
 // Whether a signal that ends the run came, and is not yet acted on.
 bool czeka();
 
+// Whether sig's handler is the program's: one ignored, or left to another
+// handler, is never recorded.
+bool nasz(int sig);
+
 // The signal's default action, here and now: the process ends, or stops
 // until it is continued; the signal is recorded again after that. A stop
 // that a continue followed is dropped instead.

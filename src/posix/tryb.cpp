@@ -1,10 +1,9 @@
-// The terminal's mode and flags, and what it takes to give them back.
+// The terminal's mode, and what it takes to give it back.
 #include "posix/tryb.h"
 
 #include <atomic>
 #include <cerrno>
 
-#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -13,7 +12,6 @@ namespace {
 termios dawny, surowy;
 bool zastany = false;               // dawny is the mode this pause found
 std::atomic<bool> ustawiony{false}; // the terminal is raw, set so by us
-int dawne_flagi[3] = {-1, -1, -1};  // of fds 0-2, where they were changed
 
 bool taki_sam(const termios &a, const termios &b)
 {
@@ -64,28 +62,8 @@ void zapomnij()
 	zastany = false;
 }
 
-void blokujaco()
-{
-	for (int fd = 0; fd < 3; fd++) {
-		const int f = fcntl(fd, F_GETFL);
-		if (f >= 0 && (f & O_NONBLOCK) && isatty(fd) &&
-		    fcntl(fd, F_SETFL, f & ~O_NONBLOCK) == 0)
-			dawne_flagi[fd] = f;
-	}
-}
-
-void oddaj_flagi()
-{
-	// The flags read from the same open file: setting them back cannot
-	// fail but where the file is gone, with nothing left to give back.
-	for (int fd = 0; fd < 3; fd++)
-		if (dawne_flagi[fd] >= 0)
-			fcntl(fd, F_SETFL, dawne_flagi[fd]);
-}
-
 void ratuj()
 {
 	if (ustawiony.load())
 		tcsetattr(STDIN_FILENO, TCSANOW, &dawny);
-	oddaj_flagi();
 }

@@ -1,6 +1,5 @@
-// The terminal's mode and its file status flags: taken for the pause,
-// given back as found. Only the thread that holds the console's lock
-// calls these, the fault's handler excepted (ratuj).
+// The terminal's mode: taken for the pause, given back as found. Only the thread that holds the
+// console's lock calls these, the fault's handler excepted (ratuj).
 #pragma once
 
 // Whether the terminal is this process's to change: it has it in the
@@ -17,10 +16,5 @@ void oddaj_tryb();
 // The pause is over: the next one takes the mode as it finds it then.
 void zapomnij();
 
-// A terminal left non-blocking by another program, made blocking; and
-// given back its flags.
-void blokujaco();
-void oddaj_flagi();
-
-// Both given back from a fault's handler: only calls safe there.
+// The mode given back from a fault's handler: only calls safe there.
 void ratuj();
