@@ -39,36 +39,63 @@ std::vector<pid_t> watki(pid_t p)
 }
 
 // A genuine fault at the raw pause, made by a debugger sending one thread
-// to address 0: the run ends at once by SIGSEGV, the terminal given back.
-class Awaria : public testing::TestWithParam<bool> {};
+// to address 0, or into abort() (as a failed check of the program's or
+// the library's does): the run ends at once by that signal, the terminal
+// given back.
+class Awaria : public testing::TestWithParam<std::tuple<bool, int>> {};
 
 TEST_P(Awaria, AFaultOnEitherThreadEndsTheRunWithTheTerminalGivenBack)
 {
 	POTRZEBNE(GDB);
+	const auto [sygnalowy, sig] = GetParam();
 	// No core left behind by the test; the sanitizer's own handlers, which
 	// report and exit, left out.
 	terminal t({"/bin/sh", "-c", "ulimit -c 0; exec \"$0\"", program},
-		   {"ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0"});
+		   {"ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:"
+		    "handle_abort=0"});
 	termios przed{};
 	do_pauzy(t, "1\n", &przed);
 	const auto inne = watki(t.pid);
 	ASSERT_EQ(inne.size(), 1u) << "threads at the pause besides the first";
-	const pid_t cel = GetParam() ? inne[0] : t.pid;
-	const wynik g = uruchom(
-		{GDB, "-nx", "-batch", "-p", std::to_string(t.pid), "-ex",
-		 "python [w.switch() for w in gdb.selected_inferior().threads() if w.ptid[1] == " +
-			 std::to_string(cel) + "]",
-		 "-ex", "set $pc = 0", "-ex", "detach"});
+	const pid_t cel = sygnalowy ? inne[0] : t.pid;
+	// abort() entered as by a call: the stack aligned as a call leaves it,
+	// and the system call the thread waits in not restarted (which would
+	// step back from the new address).
+	const std::vector<std::string> skok =
+		sig == SIGABRT
+			? std::vector<std::string>{"-ex", "set $orig_rax = -1",
+						   "-ex", "set $sp = (long)$sp / 16 * 16 - 8",
+						   "-ex", "set $pc = (long)&abort"}
+			: std::vector<std::string>{"-ex", "set $pc = 0"};
+	std::vector<std::string> argv = {
+		GDB,
+		"-nx",
+		"-batch",
+		"-p",
+		std::to_string(t.pid),
+		"-ex",
+		"python [w.switch() for w in gdb.selected_inferior().threads() if w.ptid[1] == " +
+			std::to_string(cel) + "]"};
+	argv.insert(argv.end(), skok.begin(), skok.end());
+	argv.insert(argv.end(), {"-ex", "detach"});
+	const wynik g = uruchom(argv);
 	if (g.err.find("ptrace: Operation not permitted") != std::string::npos && !pod_ci())
 		GTEST_SKIP() << "the debugger may not attach here: " << g.err;
 	const int status = t.koniec(5000);
 	ASSERT_NE(status, -1) << "still running after the fault: " << g.out << g.err;
-	EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << status;
+	EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status << g.out << g.err;
 	jak_przedtem(t.ustawienia(), przed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Crashes, Awaria, testing::Bool(),
-			 [](const auto &i) { return i.param ? "SignalThread" : "MainThread"; });
+std::string nazwa_awarii(const testing::TestParamInfo<std::tuple<bool, int>> &i)
+{
+	return std::string(std::get<0>(i.param) ? "SignalThread" : "MainThread") +
+	       (std::get<1>(i.param) == SIGABRT ? "Abort" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Crashes, Awaria,
+			 testing::Combine(testing::Bool(), testing::Values(SIGSEGV, SIGABRT)),
+			 nazwa_awarii);
 
 // No thread to be had, or no handler for a signal that ends the run: the
 // pause takes its key as a line, in the mode it found, and a count that

@@ -51,11 +51,14 @@ extern "C" void zapisz(int sig)
 // A fault has no ordinary code to return to, and on the thread that acts on
 // signals nothing else would: the one handler that acts. The terminal is
 // given back, the default action put back, and the fault, raised again as
-// the handler returns, ends the run with its core. Sent with kill, it is
-// recorded like any other signal.
+// the handler returns, ends the run with its core. So too the SIGABRT the
+// process raises on itself (abort(): a failed check of its own or of the
+// library's), which abort raises again at once. Sent from outside, either
+// is recorded like any other signal.
 extern "C" void awaria(int sig, siginfo_t *i, void *)
 {
-	if (i->si_code <= 0) {
+	const bool sam = (i->si_code == SI_TKILL || i->si_code == SI_USER) && i->si_pid == getpid();
+	if (sig == SIGABRT ? !sam : i->si_code <= 0) {
 		zapisz(sig);
 		return;
 	}
@@ -126,7 +129,7 @@ void domyslnie(int sig)
 bool lap(int sig)
 {
 	struct sigaction a = {};
-	if (jeden_z(sig, bledy)) {
+	if (jeden_z(sig, bledy) || sig == SIGABRT) {
 		a.sa_sigaction = awaria;
 		a.sa_flags = SA_SIGINFO;
 	} else {

@@ -39,6 +39,7 @@ void domyslnie(int sig);
 // Between the two halves: where the handlers wake the thread (budzik),
 // what a fault calls (ratuj) and which signals end the run.
 void zapisuj(int budzik, void (*ratuj)(), const sigset_t &konczace);
-// Installs the handler of sig: a fault's acts, every other one records.
+// Installs the handler of sig: a fault's (and an abort's) acts, every
+// other one records.
 // False where the system refuses it.
 bool lap(int sig);
