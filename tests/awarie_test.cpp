@@ -104,6 +104,8 @@ struct odmowa {
 	const char *nazwa;
 	std::vector<std::string> jak; // the instrument's words before the program
 	int sig;                      // what ends the pause: 0 a key, or a signal
+	const char *czego;            // what the program says was refused
+	bool nieblokujacy = false;    // the terminal left non-blocking by another program
 };
 
 class Odmowy : public testing::TestWithParam<odmowa> {};
@@ -113,13 +115,16 @@ TEST_P(Odmowy, ThePauseLeavesTheModeAloneAndSmallCountsStillRun)
 	std::vector<std::string> argv = {z_otoczenia("REKURENCJA_ODMOWY", ODMOWY)};
 	argv.insert(argv.end(), GetParam().jak.begin(), GetParam().jak.end());
 	argv.push_back(program);
-	terminal t(argv);
+	terminal t(argv, {}, GetParam().nieblokujacy);
 	const termios przed = t.ustawienia();
 	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
 	t.pisz("5\n");
 	ASSERT_TRUE(t.czekaj_na(prompt)) << t.ekran;
 	EXPECT_NE(t.ekran.find("5_4 4_3 3_2 2_1 1_0 "), std::string::npos) << t.ekran;
-	EXPECT_NE(t.ekran.find("rekurencja: system nie dal watku"), std::string::npos) << t.ekran;
+	EXPECT_NE(t.ekran.find(std::string("rekurencja: system nie dal ") + GetParam().czego +
+			       ": pauza czeka na Enter\r\n"),
+		  std::string::npos)
+		<< t.ekran;
 	EXPECT_EQ(t.koniec(300), -1) << "did not wait";
 	jak_przedtem(t.ustawienia(), przed);
 	const int sig = GetParam().sig;
@@ -135,6 +140,7 @@ TEST_P(Odmowy, ThePauseLeavesTheModeAloneAndSmallCountsStillRun)
 	else
 		EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
 	jak_przedtem(t.ustawienia(), przed);
+	EXPECT_EQ(t.flagi(), t.zastane_flagi) << "file status flags changed";
 }
 
 void PrintTo(const odmowa &o, std::ostream *s)
@@ -144,10 +150,26 @@ void PrintTo(const odmowa &o, std::ostream *s)
 
 INSTANTIATE_TEST_SUITE_P(
 	Crashes, Odmowy,
-	testing::Values(odmowa{"NoThreadKey", {"watki"}, 0},
-			odmowa{"NoThreadCtrlC", {"watki"}, SIGINT},
-			odmowa{"NoThreadSigterm", {"watki"}, SIGTERM},
-			odmowa{"NoHandlerForSigintCtrlC", {"sygnal", "2"}, SIGINT}),
+	testing::Values(odmowa{"NoThreadKey", {"watki"}, 0, "watku"},
+			odmowa{"NoThreadCtrlC", {"watki"}, SIGINT, "watku"},
+			odmowa{"NoThreadSigterm", {"watki"}, SIGTERM, "watku"},
+			odmowa{"NoThreadCtrlCNonBlocking", {"watki"}, SIGINT, "watku", true},
+			odmowa{"NoThreadSighupNonBlocking", {"watki"}, SIGHUP, "watku", true},
+			odmowa{"NoThreadSigtermNonBlocking", {"watki"}, SIGTERM, "watku", true},
+			odmowa{"NoHandlerForSigintCtrlC",
+			       {"sygnal", "2"},
+			       SIGINT,
+			       "obslugi sygnalu 2 (Interrupt)"},
+			// Not even asked what its action is: taken as refused, never as
+			// another's handler to leave alone.
+			odmowa{"NoQueryOfSigintCtrlC",
+			       {"zapytanie", "2"},
+			       SIGINT,
+			       "obslugi sygnalu 2 (Interrupt)"},
+			odmowa{"NoQueryOfSigtermSigterm",
+			       {"zapytanie", "15"},
+			       SIGTERM,
+			       "obslugi sygnalu 15 (Terminated)"}),
 	[](const auto &i) { return std::string(i.param.nazwa); });
 
 // A continue that comes while the run is still on its way to a stop (its

@@ -3,10 +3,12 @@
 //   odmowy watki PROGRAM [ARGS...]     no thread can be made, as where a
 //                                      pids limit is reached
 //   odmowy sygnal N PROGRAM [ARGS...]  no handler can be set for signal N
+//   odmowy zapytanie N PROGRAM [...]   not even signal N's action asked
 // A seccomp filter fails every clone that would make a thread with EAGAIN
 // (and clone3, which the C library then replaces with clone, with ENOSYS),
-// or every rt_sigaction that sets signal N's action with EINVAL; all else,
-// processes and the look at an action too, is let through.
+// or every rt_sigaction that sets signal N's action with EINVAL (or, for
+// zapytanie, every one of signal N's); all else, processes and the look at
+// an action too, is let through.
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
@@ -64,9 +66,10 @@ bool filtr(const sock_filter *reszta, std::size_t ile)
 int main(int argc, char **argv)
 {
 	const bool watki = argc >= 3 && std::strcmp(argv[1], "watki") == 0;
-	const bool sygnal = argc >= 4 && std::strcmp(argv[1], "sygnal") == 0;
+	const bool zapytanie = argc >= 4 && std::strcmp(argv[1], "zapytanie") == 0;
+	const bool sygnal = zapytanie || (argc >= 4 && std::strcmp(argv[1], "sygnal") == 0);
 	if (!watki && !sygnal) {
-		std::fprintf(stderr, "odmowy watki|sygnal N PROGRAM [ARGS...]\n");
+		std::fprintf(stderr, "odmowy watki|sygnal N|zapytanie N PROGRAM [ARGS...]\n");
 		return 2;
 	}
 #ifdef ARCH
@@ -84,9 +87,10 @@ int main(int argc, char **argv)
 		BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_rt_sigaction, 0, 5),
 		BPF_STMT(BPF_LD | BPF_W | BPF_ABS, argument(0)),
 		BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, n, 0, 3),
-		// The new action's address: a look at the action has none.
+		// The new action's address: a look at the action has none, and
+		// is let through but for zapytanie.
 		BPF_STMT(BPF_LD | BPF_W | BPF_ABS, argument(1)),
-		BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 1, 0),
+		BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, zapytanie ? ~0u : 0u, 1, 0),
 		BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EINVAL),
 		BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
 	};

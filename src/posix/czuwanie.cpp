@@ -42,11 +42,14 @@ int potok[2] = {-1, -1};
 void (*dzialaj)();
 
 // An ignored signal stays ignored, and one handled already, as by a
-// sanitizer, keeps its handler. False where the system refuses it.
+// sanitizer, keeps its handler. False where the system refuses it, or
+// refuses to say what its action is now.
 bool wez(int sig, sigset_t *grupa)
 {
 	struct sigaction a;
-	if (sigaction(sig, nullptr, &a) != 0 || a.sa_handler != SIG_DFL)
+	if (sigaction(sig, nullptr, &a) != 0)
+		return false;
+	if (a.sa_handler != SIG_DFL)
 		return true;
 	if (!lap(sig))
 		return false;
@@ -56,18 +59,24 @@ bool wez(int sig, sigset_t *grupa)
 	return true;
 }
 
-bool przejmij(sigset_t &konczace)
+// The first signal refused, once every other one is taken; 0 for none.
+int przejmij(sigset_t &konczace)
 {
-	bool wziete = true;
+	int odmowa = 0;
+	const auto wez_z = [&](int sig, sigset_t *grupa) {
+		if (!wez(sig, grupa) && odmowa == 0)
+			odmowa = sig;
+	};
 	for (int sig : smiertelne)
-		wziete = wez(sig, &konczace) && wziete;
+		wez_z(sig, &konczace);
 #ifdef SIGRTMIN
 	for (int sig = SIGRTMIN; sig <= SIGRTMAX; sig++)
-		wziete = wez(sig, &konczace) && wziete;
+		wez_z(sig, &konczace);
 #endif
 	for (int sig : stopy)
-		wziete = wez(sig, nullptr) && wziete;
-	return wez(SIGCONT, nullptr) && wziete;
+		wez_z(sig, nullptr);
+	wez_z(SIGCONT, nullptr);
+	return odmowa;
 }
 
 // Above the standard three, which may be closed and must stay so.
@@ -102,22 +111,27 @@ bool nasz(int sig)
 	return sigismember(&nasze, sig) == 1;
 }
 
-bool czuwaj(void (*f)(), void (*ratuj)(), const sigset_t &maska)
+int czuwaj(void (*f)(), void (*ratuj)(), const sigset_t &maska)
 {
 	dzialaj = f;
 	sigset_t konczace;
 	sigemptyset(&nasze);
 	sigemptyset(&konczace);
-	bool jest = pipe2(potok, O_CLOEXEC) == 0 && przenies_wyzej(potok[0]) &&
-		    przenies_wyzej(potok[1]) && fcntl(potok[1], F_SETFL, O_NONBLOCK) == 0;
+	int odmowa = pipe2(potok, O_CLOEXEC) == 0 && przenies_wyzej(potok[0]) &&
+				     przenies_wyzej(potok[1]) &&
+				     fcntl(potok[1], F_SETFL, O_NONBLOCK) == 0
+			     ? 0
+			     : -1;
 	// This, the only thread yet, holds every signal back: none is recorded
 	// before the record knows where to wake and which end the run.
-	if (jest) {
-		jest = przejmij(konczace);
+	if (odmowa == 0) {
+		odmowa = przejmij(konczace);
 		zapisuj(potok[1], ratuj, konczace);
 	}
 	pthread_t t;
-	jest = jest && pthread_create(&t, nullptr, czuwanie, nullptr) == 0;
+	if (odmowa == 0 && pthread_create(&t, nullptr, czuwanie, nullptr) != 0)
+		odmowa = -1;
+	const bool jest = odmowa == 0;
 	sigset_t s = maska;
 	if (jest) {
 		// A thread just made, not yet detached: it cannot fail.
@@ -136,5 +150,5 @@ bool czuwaj(void (*f)(), void (*ratuj)(), const sigset_t &maska)
 	}
 	// A valid how and set: it cannot fail.
 	pthread_sigmask(SIG_SETMASK, &s, nullptr);
-	return jest;
+	return odmowa;
 }

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include <pthread.h>
 #include <unistd.h>
@@ -75,11 +77,18 @@ void konsola()
 	terminal = isatty(STDIN_FILENO);
 	// Without the handler at exit nothing would give the terminal back:
 	// then it is never taken.
-	watek = std::atexit(na_koniec) == 0 && czuwaj([] { pod_zamkiem(obsluz); }, ratuj, maska);
+	const int odmowa = std::atexit(na_koniec) == 0
+				   ? czuwaj([] { pod_zamkiem(obsluz); }, ratuj, maska)
+				   : -1;
+	watek = odmowa == 0;
 	// Nothing would give a raw terminal back after a signal: the pause
 	// leaves the mode as it is, and its key comes with Enter.
 	if (!watek && terminal)
-		zglos("system nie dal watku: pauza czeka na Enter");
+		zglos("system nie dal " +
+		      (odmowa > 0 ? "obslugi sygnalu " + std::to_string(odmowa) + " (" +
+					    strsignal(odmowa) + ")"
+				  : std::string("watku")) +
+		      ": pauza czeka na Enter");
 }
 
 void przed_bledem()

@@ -15,10 +15,11 @@ inline constexpr int bledy[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 // Takes over the signals and starts the thread that calls dzialaj whenever
 // one came; a fault calls ratuj in its handler, then ends the run by it.
 // The calling thread, and the threads it starts later, take only what a
-// thread raises by its own deeds; maska is the mask to add that to. False,
-// with every signal at its default again, where the system refuses a
-// thread or a handler.
-bool czuwaj(void (*dzialaj)(), void (*ratuj)(), const sigset_t &maska);
+// thread raises by its own deeds; maska is the mask to add that to. 0; or,
+// with every signal at its default again, the signal whose handler the
+// system refused (or would not say what it is), -1 for a thread (or the
+// pipe that wakes it).
+int czuwaj(void (*dzialaj)(), void (*ratuj)(), const sigset_t &maska);
 
 // The next signal to act on, and forgets it: what ends the run before a
 // stop, a stop before a continue; 0 when none came.
