@@ -2,6 +2,7 @@
 // one pair per call of a function that calls itself.
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -29,6 +30,12 @@ static void rekurencja(int n)
 	// a level keeps only n, and its frame stays at the 16-byte minimum.
 	std::cout << n << "_"sv << n - 1 << " "sv;
 	rekurencja(n - 1);
+}
+
+// The second line of a refusal: what can be run instead.
+static void najwieksza(int n)
+{
+	zglos("najwieksza liczba, ktora teraz przejdzie: " + std::to_string(n));
 }
 
 int main(int argc, char **argv)
@@ -68,9 +75,15 @@ int main(int argc, char **argv)
 		zglos("za malo pamieci na " + std::to_string(x) + " wywolan: potrzeba " +
 		      std::to_string((o->potrzeba + mib - 1) / mib) + " MiB, a " + o->g.nazwa +
 		      " pozwala na " + std::to_string(o->g.zostalo / mib) + " MiB");
-		zglos("najwieksza liczba, ktora teraz przejdzie: " + std::to_string(o->najwiecej));
-	} else if (x > 0 && !na_stosie(rekurencja, x)) {
-		zglos("system nie dal stosu na " + std::to_string(x) + " wywolan");
+		najwieksza(o->najwiecej);
+	} else if (const auto b = x > 0 ? na_stosie(rekurencja, x) : std::nullopt) {
+		std::string stos = "system nie dal " + std::string(b->czego) + " na " +
+				   std::to_string(x) + " wywolan (" + std::strerror(b->blad) + ")";
+		if (b->glowny > 0)
+			stos += ", a stos programu (" + std::to_string(b->glowny >> 10) +
+				" KiB) miesci " + std::to_string(b->najwiecej);
+		zglos(stos);
+		najwieksza(b->najwiecej);
 	}
 
 	// A key that could not be read is said once, as is a failed stdout.

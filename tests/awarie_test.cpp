@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <dirent.h>
+#include <regex>
 #include <string>
 #include <tuple>
 
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include "kroki.h"
+#include "lancuch.h"
 #include "proces.h"
 #include "terminal.h"
 #include "windows.h"
@@ -171,6 +173,40 @@ INSTANTIATE_TEST_SUITE_P(
 			       SIGTERM,
 			       "obslugi sygnalu 15 (Terminated)"}),
 	[](const auto &i) { return std::string(i.param.nazwa); });
+
+// No thread to be had: a count runs on the main thread's stack where it
+// fits there, however small that stack; one that does not is refused with
+// why, and with the largest count that fits, which then runs whole.
+TEST(Crashes, WithNoThreadTheMainStackRunsWhatFitsAndARefusalSaysHowMuch)
+{
+	const std::string odmowy = z_otoczenia("REKURENCJA_ODMOWY", ODMOWY);
+	for (const long kib : {2048L, 1024L}) {
+		SCOPED_TRACE("ulimit -s " + std::to_string(kib));
+		opcje o("1000\n");
+		o.stos = kib << 10;
+		wynik w = uruchom({odmowy, "watki", program}, o);
+		if (w.status == 77 << 8 && !pod_ci())
+			GTEST_SKIP() << w.err;
+		EXPECT_TRUE(w.out == oczekiwane(pary(1000))) << w.err;
+		o.wejscie = "1000000\n";
+		w = uruchom({odmowy, "watki", program}, o);
+		const std::regex wzor(
+			"rekurencja: system nie dal watku na 1000000 wywolan \\(.+\\), a "
+			"stos programu \\(" +
+			std::to_string(kib) +
+			" KiB\\) miesci ([0-9]+)\n"
+			"rekurencja: najwieksza liczba, ktora teraz przejdzie: \\1\n");
+		std::smatch m;
+		ASSERT_TRUE(std::regex_match(w.err, m, wzor)) << w.err;
+		EXPECT_EQ(w.out, oczekiwane(""));
+		const int najwiecej = std::stoi(m[1]);
+		EXPECT_GT(najwiecej, 1000);
+		o.wejscie = std::to_string(najwiecej) + "\n";
+		w = uruchom({odmowy, "watki", program}, o);
+		EXPECT_TRUE(w.out == oczekiwane(pary(najwiecej))) << w.err;
+		EXPECT_EQ(w.status, 0) << w.err;
+	}
+}
 
 // A continue that comes while the run is still on its way to a stop (its
 // terminal being given back, held open here) cancels the stop, as the

@@ -5,6 +5,7 @@
 #include "wyjscie.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <csignal>
 
@@ -65,23 +66,26 @@ void zawczasu(char *wierzch, std::size_t ile, const std::atomic<bool> &gotowe)
 }
 
 // Where no thread can be had, a count whose levels fit well within the main
-// thread's stack (half its limit, the rest for what lies above) runs there.
-bool na_glownym(void (*f)(int), int n)
+// thread's stack (half its limit, less room for the stream calls below the
+// deepest level; the rest for what lies above) runs there.
+std::optional<bez_stosu> na_glownym(void (*f)(int), int n, const char *czego, int blad)
 {
 	rlimit r;
 	if (getrlimit(RLIMIT_STACK, &r) != 0)
-		return false;
+		return bez_stosu{czego, blad, 0, 0};
 	const unsigned long long stos = r.rlim_cur == RLIM_INFINITY ? 8 << 20 : r.rlim_cur;
-	if (stos_dla(n) > stos / 2)
-		return false;
+	constexpr unsigned long long na_wywolania = 64 << 10;
+	const unsigned long long miejsce = stos / 2 > na_wywolania ? stos / 2 - na_wywolania : 0;
+	if (static_cast<unsigned long long>(n) * ramka > miejsce)
+		return bez_stosu{czego, blad, stos, static_cast<int>(miejsce / ramka)};
 	f(n);
 	zauwaz();
-	return true;
+	return std::nullopt;
 }
 
 } // namespace
 
-bool na_stosie(void (*f)(int), int n)
+std::optional<bez_stosu> na_stosie(void (*f)(int), int n)
 {
 	const std::size_t strona = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 	const std::size_t stos = (rezerwa_dla(n) + strona - 1) / strona * strona;
@@ -94,7 +98,7 @@ bool na_stosie(void (*f)(int), int n)
 #endif
 	void *p = mmap(nullptr, strona + stos, PROT_READ | PROT_WRITE, flagi, -1, 0);
 	if (p == MAP_FAILED)
-		return na_glownym(f, n);
+		return na_glownym(f, n, "pamieci na stos", errno);
 	char *const dno = static_cast<char *>(p) + strona;
 #ifdef MADV_HUGEPAGE
 	// Large pages: a deep recursion takes a fault per 2 MiB, not per 4 KiB
@@ -104,7 +108,7 @@ bool na_stosie(void (*f)(int), int n)
 	pthread_attr_t a;
 	// A guard page below, so that an overflow faults instead of writing
 	// on: without it, no thread.
-	int blad = mprotect(p, strona, PROT_NONE) == 0 ? pthread_attr_init(&a) : -1;
+	int blad = mprotect(p, strona, PROT_NONE) == 0 ? pthread_attr_init(&a) : errno;
 	if (blad == 0) {
 		zadanie z = {f, n};
 		pthread_t t;
@@ -122,5 +126,7 @@ bool na_stosie(void (*f)(int), int n)
 	}
 	// The whole of a mapping made above: it cannot fail.
 	munmap(p, strona + stos);
-	return blad == 0 || na_glownym(f, n);
+	if (blad == 0)
+		return std::nullopt;
+	return na_glownym(f, n, "watku", blad);
 }

@@ -4,6 +4,8 @@
 #include "konsola.h"
 #include "wyjscie.h"
 
+#include <cerrno>
+
 #include <windows.h>
 
 namespace {
@@ -24,7 +26,7 @@ DWORD WINAPI start(LPVOID p)
 
 } // namespace
 
-bool na_stosie(void (*f)(int), int n)
+std::optional<bez_stosu> na_stosie(void (*f)(int), int n)
 {
 	zadanie z = {f, n};
 	zejscie(true);
@@ -37,5 +39,9 @@ bool na_stosie(void (*f)(int), int n)
 		CloseHandle(t);
 	}
 	zejscie(false);
-	return t != nullptr;
+	if (t != nullptr)
+		return std::nullopt;
+	// The main thread's stack is the runtime's, never grown for this.
+	return bez_stosu{"watku", GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? ENOMEM : EAGAIN, 0,
+			 0};
 }
