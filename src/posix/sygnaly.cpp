@@ -105,12 +105,18 @@ void domyslnie(int sig)
 	// Raised while held back, then let through with the default action: a
 	// stop that comes meanwhile (from outside, or from a read the kernel
 	// turns into SIGTTIN) is one with it, and a continue from here on drops
-	// it, as the kernel drops the stops it holds. SIGCONT stays open, so
-	// that a continue is recorded at once: a stop raised would drop one
-	// held back. (So the kill itself, not raise, which holds every signal
-	// back around it.) A signal taken before, this thread, valid masks:
-	// none of the calls below can fail.
+	// it, as the kernel drops the stops it holds. SIGCONT is open on this
+	// thread, whichever it is, so that a continue is recorded as the kill
+	// returns, before the check below (one that comes inside the kill,
+	// before the stop is queued, the kernel drops unseen: the window left,
+	// doc/projekt.md). So the kill itself, not raise, which holds every
+	// signal back around it. A signal taken before, this thread, valid
+	// masks: none of the calls below can fail.
+	sigset_t c;
+	sigemptyset(&c);
+	sigaddset(&c, SIGCONT);
 	pthread_sigmask(SIG_BLOCK, &s, &stare);
+	pthread_sigmask(SIG_UNBLOCK, &c, nullptr);
 	tgkill(getpid(), gettid(), sig);
 	if (stop && wznowienia.load() != po) {
 		// A continue came after the stop: it is not carried out.
