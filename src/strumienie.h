@@ -6,3 +6,8 @@
 // read and write their descriptors themselves, and a read or write that
 // would block waits until it can go on, instead of failing.
 void strumienie();
+
+// Why the last write to stdout failed, as errno: the runtime's word, or
+// the system's where it says more (a pipe whose reader has gone, which the
+// Windows runtime calls EINVAL).
+int powod_bledu();

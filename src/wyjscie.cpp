@@ -7,6 +7,7 @@
 
 #include "komunikat.h"
 #include "konsola.h"
+#include "strumienie.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ int powod = 0;
 void zauwaz()
 {
 	if (!std::cout && powod == 0)
-		powod = errno;
+		powod = powod_bledu();
 }
 
 bool wypisane()

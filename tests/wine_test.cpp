@@ -342,6 +342,19 @@ std::string w_cudzyslowie(const std::string &sciezka)
 	return "\"" + w_oknach(sciezka) + "\"";
 }
 
+// A pipe whose reader goes before the output ends: exit 1, and the
+// reason is the one the Linux build gives.
+TEST_P(Wine, APipeWhoseReaderHasGoneEndsTheRunWithItsReason)
+{
+	opcje o = opcje_wine(GetParam(), "300000\n");
+	o.stdout_do_bajtow = 100;
+	const wynik w = uruchom({GetParam().loader, exe()}, o);
+	EXPECT_TRUE(WIFEXITED(w.status) && WEXITSTATUS(w.status) == 1) << w.status << w.err;
+	EXPECT_NE(w.err.find("rekurencja: blad zapisu na standardowe wyjscie: Broken pipe"),
+		  std::string::npos)
+		<< w.err;
+}
+
 using WinePelne = WKonsoli<pod_wine>;
 
 // Past a failed stdout nobody sees the prompt: no key is asked for, and the
@@ -414,7 +427,10 @@ std::string klaw(int ms, bool wcisniety, int vk, int skan, int znak, int stan)
 
 // Virtual keys and control-key states, as a console gives them.
 constexpr int VK_RETURN = 0x0d, VK_SHIFT = 0x10, VK_CTRL = 0x11, VK_ALT = 0x12, VK_OEM_6 = 0xdd;
-constexpr int lewy_alt = 0x2, lewy_ctrl = 0x8, shift = 0x10, numlock = 0x20;
+constexpr int prawy_alt = 0x1, lewy_alt = 0x2, lewy_ctrl = 0x8, shift = 0x10, numlock = 0x20,
+	      rozszerzony = 0x100;
+// AltGr, as Windows sends it: the left Ctrl and the right Alt.
+constexpr int altgr = prawy_alt | lewy_ctrl;
 // The scan codes of the keypad's 0 to 9.
 constexpr int skan_cyfry[] = {0x52, 0x4f, 0x50, 0x51, 0x4b, 0x4c, 0x4d, 0x47, 0x48, 0x49};
 
@@ -457,6 +473,38 @@ std::string alt_kod(const std::vector<int> &cyfry, int przerwa, int znak)
 		ms = przerwa;
 	}
 	return p + klaw(przerwa, false, VK_ALT, 0x38, znak, numlock);
+}
+
+// A key that makes no character itself (a dead key), pressed with its
+// modifiers down (AltGr, Shift), then the letter it makes.
+std::string martwy(int vk, int skan, int stan, int litera_vk, int litera_skan, int znak)
+{
+	std::string p;
+	if (stan & lewy_ctrl)
+		p += klaw(0, true, VK_CTRL, 0x1d, 0, lewy_ctrl);
+	if (stan & prawy_alt)
+		p += klaw(10, true, VK_ALT, 0x38, 0, stan | rozszerzony);
+	if (stan & shift)
+		p += klaw(0, true, VK_SHIFT, 0x2a, 0, shift);
+	p += klaw(30, true, vk, skan, 0, stan) + klaw(30, false, vk, skan, 0, stan);
+	if (stan & shift)
+		p += klaw(20, false, VK_SHIFT, 0x2a, 0, 0);
+	if (stan & prawy_alt)
+		p += klaw(20, false, VK_ALT, 0x38, 0, lewy_ctrl | rozszerzony);
+	if (stan & lewy_ctrl)
+		p += klaw(0, false, VK_CTRL, 0x1d, 0, 0);
+	return p + klaw(250, true, litera_vk, litera_skan, znak, 0) +
+	       klaw(30, false, litera_vk, litera_skan, znak, 0);
+}
+
+// A paste: n keys pressed and released, all in one write.
+std::string wklejka(int n)
+{
+	std::string p;
+	for (int i = 0; i < n; i++)
+		p += klaw(0, true, 'A' + i % 26, 0x1e, 'a' + i % 26, 0) +
+		     klaw(0, false, 'A' + i % 26, 0x1e, 'a' + i % 26, 0);
+	return p;
 }
 
 struct zdarzenia {
@@ -515,6 +563,40 @@ std::vector<zdarzenia> plany()
 		 klaw(0, true, VK_OEM_6, 0x1b, 0, 0) + klaw(30, false, VK_OEM_6, 0x1b, 0, 0) +
 			 klaw(250, true, 'E', 0x12, 0xe9, 0) + klaw(30, false, 'E', 0x12, 0xe9, 0),
 		 0, ""},
+		// Dead keys of other keys and modifiers: French AltGr+7 then e,
+		// Czech AltGr+6 then a, US-International Shift+6 then e.
+		{"AltGrDeadKeyThenItsLetter", martwy('7', 0x08, altgr, 'E', 0x12, 0xe8), 0, ""},
+		{"AltGrSixDeadKeyThenItsLetter", martwy('6', 0x07, altgr, 'A', 0x1e, 0x105), 0, ""},
+		{"ShiftDeadKeyThenItsLetter", martwy('6', 0x07, shift, 'E', 0x12, 0xea), 0, ""},
+		// A key whose release never comes, and the mouse moving after
+		// it: the pause ends as after the key alone.
+		{"KeyWithNoReleaseThenTheMouse",
+		 klaw(0, true, 'X', 0x2d, 'x', 0) + "300 m 1 1\n300 m 2 1\n300 m 3 1\n300 m 4 1\n" +
+			 "300 m 5 1\n300 p PO-MYSZY\n300 m 6 1\n300 m 7 1\n",
+		 0, "", false, "PO-MYSZY"},
+		// A key held while another is tapped; Shift held past the key:
+		// the releases are the key's.
+		{"KeyHeldWhileAnotherIsTapped",
+		 klaw(0, true, 'A', 0x1e, 'a', 0) + klaw(60, true, 'B', 0x30, 'b', 0) +
+			 klaw(40, false, 'B', 0x30, 'b', 0) + klaw(300, false, 'A', 0x1e, 'a', 0),
+		 0, ""},
+		{"CtrlHeldWhileAKeyIsTapped",
+		 klaw(0, true, VK_CTRL, 0x1d, 0, lewy_ctrl) +
+			 klaw(40, true, 'X', 0x2d, 0x18, lewy_ctrl) +
+			 klaw(40, false, 'X', 0x2d, 0x18, lewy_ctrl) +
+			 klaw(400, false, VK_CTRL, 0x1d, 0, 0),
+		 0, ""},
+		{"ShiftHeldPastTheKey",
+		 klaw(0, true, VK_SHIFT, 0x2a, 0, shift) + klaw(40, true, 'X', 0x2d, 'X', shift) +
+			 klaw(40, false, 'X', 0x2d, 'X', shift) +
+			 klaw(400, false, VK_SHIFT, 0x2a, 0, 0),
+		 0, ""},
+		// An Alt code typed slowly is still one key.
+		{"AltNumpad0261Slowly", alt_kod({0, 2, 6, 1}, 1500, 0x105), 0, ""},
+		// A paste of 10,000 records is drained at once, not a record at a
+		// time.
+		{"PasteOf10000Records", wklejka(5000) + "1500 p PO-WKLEJCE\n", 0, "", true,
+		 "PO-WKLEJCE"},
 	};
 }
 

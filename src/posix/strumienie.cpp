@@ -101,3 +101,8 @@ void strumienie()
 	std::cout.rdbuf(new (miejsce[1]) plik(STDOUT_FILENO, wyjscie, sizeof wyjscie));
 	std::cerr.rdbuf(new (miejsce[2]) plik(STDERR_FILENO, bledy, sizeof bledy));
 }
+
+int powod_bledu()
+{
+	return errno;
+}

@@ -25,7 +25,10 @@ bool zmieniony = false;
 // memory lock held, and the process's end waits on it for ever. So the
 // recursion is stopped at its next write instead, and the thread that
 // waits for it ends the process once it is back up.
-enum : LONG { biegnie, schodzi, w_pauzie, konczy };
+// At the pause Ctrl-C (or Ctrl-Break) is a key record the handler writes
+// (przerwana until it is written): one that came before the pause's end
+// ends the run there, its record never left behind.
+enum : LONG { biegnie, schodzi, w_pauzie, przerwana, zapisana, konczy };
 volatile LONG stan = biegnie;
 
 // From here on every write to stdout fails: the recursion goes no deeper.
@@ -50,7 +53,11 @@ BOOL WINAPI przerwij(DWORD zdarzenie)
 		Sleep(10000);
 		ExitProcess(STATUS_CONTROL_C_EXIT);
 	}
-	const LONG s = InterlockedCompareExchange(&stan, konczy, biegnie);
+	LONG s;
+	// The pause may end meanwhile: then the run is ended as at any time.
+	while ((s = InterlockedCompareExchange(&stan, konczy, biegnie)) == w_pauzie &&
+	       InterlockedCompareExchange(&stan, przerwana, w_pauzie) != w_pauzie) {
+	}
 	if (s == biegnie)
 		ExitProcess(STATUS_CONTROL_C_EXIT);
 	if (s == w_pauzie) {
@@ -65,6 +72,7 @@ BOOL WINAPI przerwij(DWORD zdarzenie)
 		// A console that takes no key leaves it to this thread.
 		if (!WriteConsoleInputW(GetStdHandle(STD_INPUT_HANDLE), &r, 1, &ile))
 			ExitProcess(STATUS_CONTROL_C_EXIT);
+		InterlockedExchange(&stan, zapisana);
 	}
 	// The process ends another way, this thread with it.
 	Sleep(INFINITE);
@@ -97,10 +105,19 @@ bool tryb_klawiszy(bool wlacz)
 {
 	const HANDLE we = GetStdHandle(STD_INPUT_HANDLE);
 	if (!wlacz) {
-		InterlockedCompareExchange(&stan, biegnie, w_pauzie);
+		// A Ctrl-C that came before this: its record, once written (a
+		// second at most), is dropped, and the run ends as it asks.
+		const bool przerwano =
+			InterlockedCompareExchange(&stan, biegnie, w_pauzie) != w_pauzie;
+		for (int i = 0; przerwano && i < 100 && stan != zapisana; i++)
+			Sleep(10);
+		if (przerwano)
+			FlushConsoleInputBuffer(we);
 		if (zmieniony)
 			SetConsoleMode(we, dawny);
 		zmieniony = false;
+		if (przerwano)
+			ExitProcess(STATUS_CONTROL_C_EXIT);
 		return true;
 	}
 	if (!GetConsoleMode(we, &dawny))

@@ -3,30 +3,13 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <initializer_list>
 
 #include <windows.h>
 
 #include "konsola.h"
+#include "windows/klawisze.h"
 
 namespace {
-
-bool jeden_z(WORD vk, std::initializer_list<WORD> l)
-{
-	return std::find(l.begin(), l.end(), vk) != l.end();
-}
-
-bool modyfikator(WORD vk)
-{
-	return jeden_z(vk, {VK_SHIFT, VK_CONTROL, VK_MENU, VK_LSHIFT, VK_RSHIFT, VK_LCONTROL,
-			    VK_RCONTROL, VK_LMENU, VK_RMENU, VK_LWIN, VK_RWIN, VK_CAPITAL,
-			    VK_NUMLOCK, VK_SCROLL});
-}
-
-bool klawisz(const INPUT_RECORD &r)
-{
-	return r.EventType == KEY_EVENT && !modyfikator(r.Event.KeyEvent.wVirtualKeyCode);
-}
 
 // Ctrl-C ends the run as the console would have, the first key or any
 // key after it.
@@ -38,71 +21,26 @@ void przy_ctrl_c(const INPUT_RECORD &r)
 	}
 }
 
-// A keypad digit typed with Alt held: part of a character's code, which
-// comes with the Alt key's release. The keypad's keys are not enhanced,
-// whether Num Lock makes them digits or arrows.
-bool cyfra_kodu(const KEY_EVENT_RECORD &k)
+wcisniete w;
+
+// The console's records, read many at a time (a paste brings thousands);
+// those after the key are the drain's.
+INPUT_RECORD rekordy[512];
+DWORD ile_rekordow = 0, nastepny = 0;
+
+// The next record, read when none is left; false where the read fails.
+bool nastepny_rekord(HANDLE we, INPUT_RECORD &r)
 {
-	if (!(k.dwControlKeyState & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) ||
-	    (k.dwControlKeyState & ENHANCED_KEY))
-		return false;
-	return jeden_z(k.wVirtualKeyCode, {VK_INSERT, VK_END, VK_DOWN, VK_NEXT, VK_LEFT, VK_CLEAR,
-					   VK_RIGHT, VK_HOME, VK_UP, VK_PRIOR}) ||
-	       (k.wVirtualKeyCode >= VK_NUMPAD0 && k.wVirtualKeyCode <= VK_NUMPAD9);
-}
-
-// A dead key types nothing itself: half a character, whose other half is
-// the next key. Its record has no character, though it is one of the keys
-// that type one whatever the layout (punctuation, accents: the OEM keys),
-// with no Ctrl or Alt. (MapVirtualKeyW would say it of any key, but it
-// lives in user32, which a console program does without.)
-bool martwy(const KEY_EVENT_RECORD &k)
-{
-	constexpr DWORD ctrl_alt =
-		LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED;
-	const WORD vk = k.wVirtualKeyCode;
-	const bool oem = (vk >= VK_OEM_1 && vk <= VK_OEM_3) || (vk >= VK_OEM_4 && vk <= VK_OEM_8) ||
-			 vk == VK_OEM_102;
-	return k.uChar.UnicodeChar == 0 && !(k.dwControlKeyState & ctrl_alt) && oem;
-}
-
-// The keys down since the pause began, and a dead key's letter to come.
-struct wcisniete {
-	bool vk[256] = {};
-	int ile = 0;
-	bool polowa = false;
-
-	void ustaw(WORD v, bool w)
-	{
-		ile += w - vk[v];
-		vk[v] = w;
-	}
-
-	// Whether r completes a key press.
-	bool zapisz(const INPUT_RECORD &r)
-	{
-		if (r.EventType == FOCUS_EVENT && !r.Event.FocusEvent.bSetFocus)
-			*this = {}; // the releases go elsewhere
-		if (r.EventType != KEY_EVENT)
-			return false;
-		const KEY_EVENT_RECORD &k = r.Event.KeyEvent;
-		// Alt and keypad digits are one key, Alt, whose release brings
-		// the character.
-		const bool kod = cyfra_kodu(k);
-		if (!k.bKeyDown) {
-			if (!kod)
-				ustaw(k.wVirtualKeyCode & 0xff, false);
+	while (nastepny == ile_rekordow) {
+		nastepny = 0;
+		if (!ReadConsoleInputW(we, rekordy, 512, &ile_rekordow)) {
+			ile_rekordow = 0;
 			return false;
 		}
-		if (!klawisz(r))
-			return false;
-		ustaw(kod ? VK_MENU : k.wVirtualKeyCode & 0xff, true);
-		polowa = martwy(k);
-		return !polowa;
 	}
-};
-
-wcisniete w;
+	r = rekordy[nastepny++];
+	return true;
+}
 
 } // namespace
 
@@ -113,35 +51,42 @@ bool czekaj_na_klawisz()
 {
 	const HANDLE we = GetStdHandle(STD_INPUT_HANDLE);
 	INPUT_RECORD r;
-	DWORD ile;
 	do {
-		if (!ReadConsoleInputW(we, &r, 1, &ile))
+		if (!nastepny_rekord(we, r))
 			return false;
-		if (ile == 1)
-			przy_ctrl_c(r);
-	} while (ile != 1 || !w.zapisz(r));
+		przy_ctrl_c(r);
+	} while (!w.zapisz(r));
 	return true;
 }
 
 // Every key pressed since, up to its release, its repeats with it, the rest
 // of a paste, type-ahead. A release that never comes (the focus gone
-// elsewhere with the key held) ends it all the same.
+// elsewhere with the key held) ends it all the same; events that are no
+// key (the mouse, the window resized) never make it wait longer.
 void odrzuc()
 {
 	const HANDLE we = GetStdHandle(STD_INPUT_HANDLE);
-	INPUT_RECORD r;
-	DWORD ile;
 	const DWORD poczatek = GetTickCount();
-	while (GetTickCount() - poczatek < najdluzej_do_puszczenia_ms) {
-		const bool czeka = w.ile > 0 || w.polowa;
-		if (WaitForSingleObject(we, czeka ? powtorka_ms : przerwa_ms) != WAIT_OBJECT_0)
+	DWORD ostatni = poczatek; // the last key event
+	for (;;) {
+		const DWORD teraz = GetTickCount(), czekaj = w.czekaj();
+		if (teraz - poczatek >= najdluzej_do_puszczenia_ms)
 			break;
-		if (!ReadConsoleInputW(we, &r, 1, &ile))
+		const DWORD zostalo = najdluzej_do_puszczenia_ms - (teraz - poczatek);
+		const DWORD minelo = teraz - ostatni;
+		if (czekaj != INFINITE && minelo >= czekaj)
 			break;
-		if (ile != 1)
-			continue;
+		const DWORD ile = czekaj == INFINITE ? zostalo : std::min(zostalo, czekaj - minelo);
+		INPUT_RECORD r;
+		if (nastepny == ile_rekordow && WaitForSingleObject(we, ile) != WAIT_OBJECT_0)
+			break;
+		if (!nastepny_rekord(we, r))
+			break;
 		przy_ctrl_c(r);
 		w.zapisz(r);
+		if (r.EventType == KEY_EVENT)
+			ostatni = GetTickCount();
 	}
 	FlushConsoleInputBuffer(we);
+	nastepny = ile_rekordow = 0;
 }
