@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "proces.h"
 
 namespace {
@@ -29,10 +32,29 @@ class pominiete : public testing::EmptyTestEventListener {
 	}
 };
 
+// A home of the tests' own, beside the test program in the build tree, as
+// Git's t/ gives each script its trash folder: the shells, Wine and
+// debuggers the tests start write nothing into the user's home, and the
+// interactive shells keep no history at all.
+void dom_testow(const char *argv0)
+{
+	char sciezka[4096];
+	const ssize_t n = readlink("/proc/self/exe", sciezka, sizeof sciezka - 1);
+	std::string dom = n > 0 ? std::string(sciezka, static_cast<std::size_t>(n)) : argv0;
+	dom = dom.substr(0, dom.rfind('/') + 1) + "dom";
+	mkdir(dom.c_str(), 0700);
+	setenv("HOME", dom.c_str(), 1);
+	setenv("HISTFILE", "", 1);
+	unsetenv("XDG_CONFIG_HOME");
+	unsetenv("XDG_DATA_HOME");
+	unsetenv("XDG_CACHE_HOME");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+	dom_testow(argv[0]);
 	testing::InitGoogleTest(&argc, argv);
 	auto *p = new pominiete; // gtest owns it
 	testing::UnitTest::GetInstance()->listeners().Append(p);

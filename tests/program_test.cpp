@@ -362,10 +362,17 @@ TEST(Output, AFailedWriteIsReportedWithItsReasonAndExitOne)
 	zamkniete.stdout_zamkniete = true;
 	const std::pair<opcje, std::string> przypadki[] = {{pelny, ": No space left on device\n"},
 							   {zamkniete, ": Bad file descriptor\n"}};
-	for (const auto &[o, powod] : przypadki) {
-		wynik w = uruchom({program}, o);
-		EXPECT_EQ(kod(w), 1) << o.stdout_do;
-		EXPECT_EQ(w.err, "rekurencja: blad zapisu na standardowe wyjscie" + powod);
+	// The dialogue, and the answers to --help and --version alike.
+	for (const char *opcja : {"", "--help", "--version"}) {
+		for (const auto &[o, powod] : przypadki) {
+			std::vector<std::string> argv = {program};
+			if (*opcja)
+				argv.push_back(opcja);
+			wynik w = uruchom(argv, o);
+			EXPECT_EQ(kod(w), 1) << o.stdout_do << " " << opcja;
+			EXPECT_EQ(w.err, "rekurencja: blad zapisu na standardowe wyjscie" + powod)
+				<< opcja;
+		}
 	}
 }
 

@@ -9,7 +9,6 @@ rownolegle=$2
 shift 2
 B=build
 nieudane=()
-czasy=()
 mkdir -p "$B"
 dziennik=$B/sprawdz.log
 : >"$dziennik"
@@ -40,33 +39,13 @@ wyjscie=$B/sprawdz-testy.log
 ctest --test-dir "$B" -j "$rownolegle" --output-on-failure 2>&1 | tee "$wyjscie"
 [ "${PIPESTATUS[0]}" -eq 0 ] || nieudane+=("testy")
 testy=$((SECONDS - poczatek - budowy))
-# "1/7 Test #2: release/dialog ....   Passed   0.35 sec"
-while read -r wiersz; do
-	czasy+=("$wiersz")
-done < <(sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) [ .*]*\([A-Za-z ]*[A-Za-z]\) *\([0-9.]* sec\)$/\1 \3 (\2)/p' "$wyjscie" | sort)
 
 echo
-echo "== czasy"
-printf '%s\n' "${czasy[@]}"
 echo "budowy i pakiety $budowy s, testy $testy s, razem $((budowy + testy)) s"
 echo "== pominiete"
 {
 	grep -h '^POMINIETO' "$dziennik"
 	grep -h '^POMINIETO' "$B/Testing/Temporary/LastTest.log" 2>/dev/null
 } | sort -u
-echo "== nieudane"
-[ ${#nieudane[@]} -eq 0 ] && echo "brak" || printf '%s\n' "${nieudane[@]}"
-# The entries, and a build that failed as one more failure.
-przeszly=0 zle=0 pominiete=0
-for c in "${czasy[@]}"; do
-	case $c in
-	*"(Passed)") przeszly=$((przeszly + 1)) ;;
-	*"(Not Run)" | *"(Skipped)") pominiete=$((pominiete + 1)) ;;
-	*) zle=$((zle + 1)) ;;
-	esac
-done
-for n in "${nieudane[@]}"; do
-	case $n in testy) ;; *) zle=$((zle + 1)) ;; esac
-done
-echo "$przeszly passed, $zle failed, $pominiete skipped"
-[ ${#nieudane[@]} -eq 0 ]
+# Each entry's time, every failure named with how it ended, and the count.
+"$(dirname "$0")/podsumowanie.sh" "$wyjscie" "${nieudane[@]}"

@@ -104,7 +104,7 @@ terminal::terminal(const std::vector<std::string> &argv, const std::vector<std::
 
 terminal::~terminal()
 {
-	if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+	if (!skonczony_ && pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
 		const pid_t d = dziecko();
 		if (d > 0)
 			kill(d, SIGKILL);
@@ -199,9 +199,20 @@ void terminal::czytaj(int ms)
 		ekran.append(buf, static_cast<std::size_t>(r));
 }
 
+bool terminal::skonczony()
+{
+	// pid stays as it was: a test's kill(t.pid) must never become kill(-1).
+	if (!skonczony_ && pid > 0 && waitpid(pid, &status_, WNOHANG) == pid) {
+		skonczony_ = true;
+		czytaj(0);
+	}
+	return skonczony_;
+}
+
 bool terminal::czekaj_na(std::string_view tekst, int ms, std::size_t od)
 {
-	for (int t = 0; t < ms; t += 10) {
+	// A program that has ended shows nothing more: no use waiting on.
+	for (int t = 0; t < ms && !skonczony(); t += 10) {
 		if (ekran.find(tekst, od) != std::string::npos)
 			return true;
 		czytaj(10);
@@ -212,12 +223,8 @@ bool terminal::czekaj_na(std::string_view tekst, int ms, std::size_t od)
 int terminal::koniec(int ms)
 {
 	for (int t = 0; t <= ms; t += 10) {
-		int status;
-		if (waitpid(pid, &status, WNOHANG) == pid) {
-			pid = -1;
-			czytaj(0);
-			return status;
-		}
+		if (skonczony())
+			return status_;
 		czytaj(10);
 	}
 	return -1;

@@ -50,7 +50,7 @@ class terminal {
 	void pisz(std::string_view bajty);
 	void pisz(const klawisz &k);
 	// Reads the screen until it holds tekst, from position od on; false on
-	// a timeout.
+	// a timeout, or at once once the program has ended without it.
 	bool czekaj_na(std::string_view tekst, int ms = 10000, std::size_t od = 0);
 	// Waits for the end; -1 when it is still running after ms.
 	int koniec(int ms = 10000);
@@ -78,5 +78,9 @@ class terminal {
 
       private:
 	void czytaj(int ms);
+	// Whether the process started has ended (then status_ says how).
+	bool skonczony();
+	bool skonczony_ = false;
+	int status_ = -1;
 	int master_ = -1, slave_ = -1;
 };

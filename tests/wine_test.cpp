@@ -43,11 +43,10 @@ std::vector<std::string> srodowisko_wine(const pod_wine &b)
 	// Wine's server keeps its socket folder in TMPDIR: in the build tree,
 	// so that nothing of it is left in /tmp.
 	return {std::string("WINEPREFIX=") + WINE_PREFIX + b.nazwa,
-		std::string("TMPDIR=") + WINE_PREFIX + "tmp",
-		std::string("WINEARCH=") + b.nazwa,
+		std::string("TMPDIR=") + WINE_PREFIX + "tmp", std::string("WINEARCH=") + b.nazwa,
 		"WINEDEBUG=-all",
-		"WINEDLLOVERRIDES=mscoree,mshtml=",
-		"DISPLAY="};
+		// No Gecko or Mono, and no menu entries written for the user.
+		"WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d", "DISPLAY="};
 }
 
 // A run's options under that build's prefix.
@@ -541,6 +540,11 @@ std::vector<zdarzenia> plany()
 		{"CtrlCThenEnterAtOnce",
 		 ctrl_c + klaw(0, true, VK_RETURN, 0x1c, '\r', 0) +
 			 klaw(0, false, VK_RETURN, 0x1c, '\r', 0),
+		 -1073741510, "", false},
+		// Ctrl-C during the drain behind the key: never a success.
+		{"CtrlCDuringTheDrain",
+		 x + klaw(20, true, 'C', 0x2e, 3, lewy_ctrl) +
+			 klaw(30, false, 'C', 0x2e, 3, lewy_ctrl),
 		 -1073741510, "", false},
 		// Nothing but a key that is pressed ends the pause.
 		{"ModifiersFocusMouseSizeMenuThenAKey",
