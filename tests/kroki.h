@@ -9,12 +9,12 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include "lancuch.h"
 #include "proces.h"
 #include "terminal.h"
 
 // The program as typed at a shell: quoted, as its path may hold a blank.
 inline const std::string polecenie = "'" + program + "'";
-inline const std::string prompt = "Aby kontynuowac, nacisnij dowolny klawisz . . . ";
 
 // Interactive shells with job control, as Ctrl-Z is met at a keyboard,
 // with the prompt "# " for every user (terminal.cpp sets PS1).

@@ -15,9 +15,7 @@ std::string pary(int x)
 	return s;
 }
 
-static const char prompty[] = "Podaj od jakiej liczby x chcesz drukowac funkcje\n"
-			      "x_x-1 x-1_x-2 ...\n";
-static const char pauza[] = "Aby kontynuowac, nacisnij dowolny klawisz . . . \n";
+static const std::string pauza = prompt + "\n";
 
 std::string oczekiwane(const std::string &p)
 {

@@ -6,6 +6,11 @@
 #include <string_view>
 #include <vector>
 
+// The two prompt lines, and the pause's prompt, as the program writes them.
+inline const std::string prompty = "Podaj od jakiej liczby x chcesz drukowac funkcje\n"
+				   "x_x-1 x-1_x-2 ...\n";
+inline const std::string prompt = "Aby kontynuowac, nacisnij dowolny klawisz . . . ";
+
 // The program's stdout for a reply, up to the pairs and after them.
 std::string oczekiwane(const std::string &pary);
 // The pairs x_x-1 ... 1_0, each with its blank.

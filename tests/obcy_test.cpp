@@ -77,9 +77,7 @@ TEST_F(Obcy, OneKeyEndsThePauseAndTheTerminalComesBackAsFound)
 	EXPECT_EQ(t.koniec(300), -1) << "did not wait";
 	t.pisz("\x1b[A");
 	EXPECT_EQ(t.koniec(30000), 0);
-	EXPECT_NE(t.ekran.find("3_2 2_1 1_0 Aby kontynuowac, nacisnij dowolny klawisz . . . \r\n"),
-		  std::string::npos)
-		<< t.ekran;
+	EXPECT_NE(t.ekran.find("3_2 2_1 1_0 " + prompt + "\r\n"), std::string::npos) << t.ekran;
 	const termios po = t.ustawienia();
 	EXPECT_EQ(po.c_lflag, przed.c_lflag);
 	EXPECT_EQ(po.c_iflag, przed.c_iflag);

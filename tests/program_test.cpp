@@ -34,7 +34,12 @@ class Odpowiedzi : public testing::TestWithParam<przypadek> {};
 
 TEST_P(Odpowiedzi, PrintsExactlyThePairsAndExitsZero)
 {
-	sprawdz(GetParam(), uruchom({program}, {GetParam().wejscie}));
+	// A reader that goes once the run has printed more than it should: a
+	// wrong bound that lets a count through then fails at once (SIGPIPE),
+	// not after gigabytes of pairs kept here.
+	opcje o(GetParam().wejscie);
+	o.stdout_do_bajtow = oczekiwane(pary(GetParam().x)).size() + (64 << 10);
+	sprawdz(GetParam(), uruchom({program}, o));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogue, Odpowiedzi, testing::ValuesIn(przypadki(najwiecej)));
@@ -388,7 +393,8 @@ TEST(Output, AFailedReadIsReportedWithItsReasonAndExitOne)
 		EXPECT_EQ(kod(w), 1) << przekierowanie;
 		EXPECT_EQ(w.err,
 			  "rekurencja: blad odczytu ze standardowego wejscia: " + powod + "\n");
-		EXPECT_EQ(w.out.find("Aby kontynuowac"), std::string::npos) << w.out;
+		// The prompts, and no pause after them.
+		EXPECT_EQ(w.out, prompty);
 	}
 }
 
