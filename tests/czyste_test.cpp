@@ -71,6 +71,19 @@ TEST(Pure, TheLargestCountUnderABoundIsFoundExactly)
 			EXPECT_GT(o->potrzeba, zostalo);
 		}
 	}
+	// Two bounds broken at once, in either order: the tighter is named,
+	// and the largest count it offers passes both.
+	for (const bool odwrotnie : {false, true}) {
+		std::vector<granica> g = {{"pamiec", potrzeba(2000), false},
+					  {"przestrzen", przestrzen(1000), true}};
+		if (odwrotnie)
+			std::swap(g[0], g[1]);
+		const auto o = za_malo(5000, g);
+		ASSERT_TRUE(o);
+		EXPECT_STREQ(o->g.nazwa, "przestrzen");
+		EXPECT_EQ(o->najwiecej, 1000);
+		EXPECT_FALSE(za_malo(o->najwiecej, g));
+	}
 	// None at all: even one level is refused, and nothing passes.
 	const auto o = za_malo(5, {{"nic", 0, false}});
 	ASSERT_TRUE(o);
