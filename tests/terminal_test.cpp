@@ -143,7 +143,8 @@ class Sygnaly : public testing::TestWithParam<int> {};
 
 TEST_P(Sygnaly, TheTerminalIsRestoredWhenASignalEndsThePause)
 {
-	terminal t({program});
+	// No core left behind by those that dump one.
+	terminal t({"/bin/sh", "-c", "ulimit -c 0; exec \"$0\"", program});
 	const termios przed = t.ustawienia();
 	do_pauzy(t, "1\n");
 	kill(t.pid, GetParam());
@@ -153,11 +154,12 @@ TEST_P(Sygnaly, TheTerminalIsRestoredWhenASignalEndsThePause)
 	jak_przedtem(t.ustawienia(), przed);
 }
 
-// Every signal whose default action ends a process, a real-time one among them.
+// Every signal whose default action ends a process, a real-time one among
+// them, and the faults' signals sent from outside.
 INSTANTIATE_TEST_SUITE_P(Signals, Sygnaly,
 			 testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2,
 					 SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPIPE, SIGABRT,
-					 SIGRTMIN + 1),
+					 SIGRTMIN + 1, SIGSEGV, SIGBUS, SIGFPE, SIGILL),
 			 [](const auto &i) {
 				 const char *n = sigabbrev_np(i.param);
 				 return n ? std::string(n) : "RT" + std::to_string(i.param);
