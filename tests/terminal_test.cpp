@@ -318,19 +318,51 @@ TEST(Terminal, KilledWhileStoppedItLeavesAnotherProgramsModeAlone)
 	wyjdz(t);
 }
 
-TEST(Terminal, AWriteThatKillsTheRunLeavesTheTerminalAsItWas)
+// A write that ends the run by its signal, as the pause's prompt goes out
+// with the terminal already raw: stdout a pipe whose reader has gone once
+// the prompts are through (SIGPIPE), or a file that a file-size limit
+// stops just short of the prompt (SIGXFSZ: 492 of 512 bytes before it).
+struct zabojczy_zapis {
+	const char *nazwa;
+	std::string linia; // the shell's command line; $1 a file in a folder of the test's
+	std::string odpowiedz;
+	int sig; // what ends the program, where the shell tells it; 0 where it does not
+};
+
+class ZabojczyZapis : public testing::TestWithParam<zabojczy_zapis> {};
+
+TEST_P(ZabojczyZapis, AWriteThatKillsTheRunLeavesTheTerminalAsItWas)
 {
-	// stdout a pipe whose reader has gone once the prompts are through.
-	terminal t({"/bin/sh", "-c",
-		    polecenie + " | (head -n 2 >/dev/null; exec <&-; echo czytelnik-odszedl)"});
+	const tymczasowy folder("zapis");
+	terminal t({"/bin/sh", "-c", GetParam().linia, "sh", folder.sciezka + "/wyjscie"});
 	const termios przed = t.ustawienia();
-	ASSERT_TRUE(t.czekaj_na("czytelnik-odszedl")) << t.ekran;
-	t.pisz("2\n");
+	ASSERT_TRUE(t.czekaj_na("gotowe")) << t.ekran;
+	t.pisz(GetParam().odpowiedz);
 	const int status = t.koniec();
 	ASSERT_TRUE(WIFEXITED(status)) << status;
+	if (GetParam().sig) {
+		EXPECT_EQ(WEXITSTATUS(status), 128 + GetParam().sig) << t.ekran;
+	}
 	jak_przedtem(t.ustawienia(), przed);
 	EXPECT_EQ(t.reszta(), "");
 }
+
+void PrintTo(const zabojczy_zapis &z, std::ostream *o)
+{
+	*o << z.nazwa;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+	Terminal, ZabojczyZapis,
+	testing::Values(zabojczy_zapis{"BrokenPipe",
+				       polecenie +
+					       " | (head -n 2 >/dev/null; exec <&-; echo gotowe)",
+				       "2\n", 0},
+			zabojczy_zapis{"FileSizeLimit",
+				       "echo gotowe; prlimit --fsize=512 --core=0 " + polecenie +
+					       " >\"$1\"",
+				       "74\n", SIGXFSZ}),
+	[](const auto &i) { return std::string(i.param.nazwa); });
 
 // Microseconds, spent busy: a sleep would take far longer.
 void odczekaj_us(int us)
