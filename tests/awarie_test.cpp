@@ -276,6 +276,36 @@ TEST_P(Rozlaczenie, AHangUpEndsTheRunBySighupOrAtOnceWhereItIsIgnored)
 	EXPECT_LT(ms, 500) << "waited for a SIGHUP that cannot come";
 }
 
+// A hang-up whose SIGHUP the session's leader passes on late: the run
+// still ends by it, in the descent and at the pause, not by the error.
+TEST(Crashes, AHangUpWhoseSighupComesLateStillEndsTheRunByIt)
+{
+	for (const bool w_pauzie : {false, true}) {
+		SCOPED_TRACE(w_pauzie ? "at the pause" : "in the descent");
+		terminal t({program}, {}, false, sesja::zadanie_pozny_hup);
+		ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
+		t.pisz(w_pauzie ? "1\n" : "10000000\n");
+		ASSERT_TRUE(t.czekaj_na(w_pauzie ? prompt : "9990000_", 30000))
+			<< t.ekran.substr(0, 300);
+		t.rozlacz();
+		const int status = t.koniec();
+		EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGHUP) << status;
+	}
+}
+
+// With no thread, Ctrl-C at the reply ends the run at once, as at the pause.
+TEST(Crashes, WithNoThreadCtrlCAtTheReplyEndsTheRunAtOnce)
+{
+	terminal t({z_otoczenia("REKURENCJA_ODMOWY", ODMOWY), "watki", program});
+	const termios przed = t.ustawienia();
+	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
+	EXPECT_EQ(t.koniec(200), -1) << t.ekran;
+	t.pisz("\x03");
+	const int status = t.koniec(2000);
+	EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+	jak_przedtem(t.ustawienia(), przed);
+}
+
 std::string nazwa(const testing::TestParamInfo<std::tuple<przy, bool>> &i)
 {
 	const char *n[] = {"AtTheReply", "InTheDescent", "Stopped"};

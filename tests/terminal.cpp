@@ -14,12 +14,20 @@
 #include "proces.h"
 
 // The program as a shell runs a foreground job; the leader waits for it and
-// ends as it ended, as a shell's $? tells it.
+// ends as it ended, as a shell's $? tells it. Given zwloka_ms, the leader
+// takes the terminal's hang-up itself and passes it on to the job that
+// much later, as a busy shell does.
 [[noreturn]] static void jako_zadanie(const std::vector<std::string> &argv,
-				      const std::vector<std::string> &env)
+				      const std::vector<std::string> &env, int zwloka_ms = 0)
 {
+	sigset_t hup;
+	sigemptyset(&hup);
+	sigaddset(&hup, SIGHUP);
+	if (zwloka_ms > 0)
+		sigprocmask(SIG_BLOCK, &hup, nullptr);
 	const pid_t p = fork();
 	if (p == 0) {
+		sigprocmask(SIG_UNBLOCK, &hup, nullptr);
 		setpgid(0, 0);
 		// Taken from the background: SIGTTOU held back meanwhile.
 		sigset_t s, stare;
@@ -29,6 +37,11 @@
 		tcsetpgrp(STDIN_FILENO, getpgrp());
 		sigprocmask(SIG_SETMASK, &stare, nullptr);
 		wykonaj(argv, env);
+	}
+	int sig;
+	if (p > 0 && zwloka_ms > 0 && sigwait(&hup, &sig) == 0) {
+		usleep(static_cast<useconds_t>(zwloka_ms) * 1000);
+		kill(-p, SIGHUP);
 	}
 	int status = 0;
 	while (p > 0 && waitpid(p, &status, 0) < 0 && errno == EINTR) {
@@ -95,6 +108,8 @@ terminal::terminal(const std::vector<std::string> &argv, const std::vector<std::
 		close(slave_);
 		if (jak == sesja::zadanie)
 			jako_zadanie(argv, env);
+		if (jak == sesja::zadanie_pozny_hup)
+			jako_zadanie(argv, env, 300);
 		if (jak == sesja::porzucony)
 			porzucany(argv, env);
 		wykonaj(argv, env);

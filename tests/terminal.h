@@ -33,8 +33,9 @@ inline void PrintTo(const klawisz &k, std::ostream *o)
 // automatic grader may start it; or as a job in the foreground that its
 // shell later leaves in the background and goes (porzuc()): its process
 // group orphaned, where a read of the terminal fails with EIO, and
-// "kod=N" shown on the terminal as it ends.
-enum class sesja { lider, zadanie, bez_sterowania, porzucony };
+// "kod=N" shown on the terminal as it ends; or as a job whose shell passes
+// the terminal's hang-up on to it 300 ms late, as a busy shell does.
+enum class sesja { lider, zadanie, bez_sterowania, porzucony, zadanie_pozny_hup };
 
 // A program in a pseudo-terminal of its own.
 class terminal {
