@@ -165,6 +165,12 @@ std::vector<uklad> uklady()
 	auto &k =
 		dodaj("BlankInMountPoint", v1("/", "/srv/my\\040cgroups"), "4:memory:/q\n", 8 * M);
 	grupa1(k, "/srv/my cgroups/q", 10 * M, 2 * M);
+	// A limit lowered under a running group: its use stands above it, and
+	// nothing is left, never all.
+	auto &r = dodaj("V1UsageAboveTheLimit", v1("/", mv1), "4:memory:/g\n", 0);
+	grupa1(r, mv1 + "/g", 10 * M, 12 * M);
+	auto &r2 = dodaj("V2UsageAboveTheLimit", v2("/", mv2), "0::/g\n", 0);
+	grupa2(r2, mv2 + "/g", std::to_string(10 * M), 12 * M);
 	dodaj("NoMemoryCgroup", "", "5:cpu:/\n0::/\n", brak);
 	return u;
 }
