@@ -1,14 +1,26 @@
 #!/bin/bash
 # The end of `make check`: each entry's time and how it ended, read from
 # ctest's output, every failure named, and the closing count.
-#   tests/podsumowanie.sh CTEST_OUTPUT [FAILED_STEP...]
+#   tests/podsumowanie.sh CTEST_OUTPUT CTEST_LOG [FAILED_STEP...]
+# CTEST_LOG, ctest's LastTest.log, has every entry's whole output: what an
+# entry that skipped some of its tests ran, passed and skipped.
 # A step that failed (a build, the packages) counts as one more failure;
 # "testy", ctest's own failure, only where no entry says why. Exit 0 where
 # nothing failed.
 set -u
-wyjscie=$1
-shift
+wyjscie=$1 dziennik=$2
+shift 2
 czasy=()
+# "release/pakiety 12 run, 11 passed, 1 skipped", from GoogleTest's summary.
+declare -A liczby
+while read -r wpis reszta; do
+	liczby[$wpis]=$reszta
+done < <(awk '/^[0-9]+\/[0-9]+ Testing: / { wpis = $3; ran = ok = pom = 0 }
+	/^\[==========\] [0-9]+ tests? from .* ran\./ { ran = $2 }
+	/^\[  PASSED  \] [0-9]+ tests?\./ { ok = $4 }
+	/^\[  SKIPPED \] [0-9]+ tests?, listed below:/ { pom = $4 }
+	/^".*" end time: / { if (wpis != "") print wpis, ran " run, " ok " passed, " pom " skipped"; wpis = "" }' \
+	"$dziennik" 2>/dev/null)
 # Each entry, however it ended:
 #   "1/7 Test #2: release/dialog ....   Passed   0.35 sec"
 #   "2/7 Test #3: release/deep .....***Exception: SegFault  0.01 sec"
@@ -23,12 +35,19 @@ done < <(awk '/^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: / {
 	sub(/^[ .*]*/, "", s); gsub(/\*+/, " ", s); sub(/:? *$/, "", s)
 	print nazwa, czas, "(" s ")"
 }' "$wyjscie" | sort)
+# An entry that skipped a test is listed as not run: what it did run.
+for i in "${!czasy[@]}"; do
+	w=${czasy[$i]%% *}
+	case ${czasy[$i]} in
+	*"(Skipped)") [ -z "${liczby[$w]:-}" ] || czasy[$i]="${czasy[$i]%)}: ${liczby[$w]})" ;;
+	esac
+done
 
 przeszly=0 pominiete=0 zle=()
 for c in "${czasy[@]}"; do
 	case $c in
 	*"(Passed)") przeszly=$((przeszly + 1)) ;;
-	*"(Not Run"* | *"(Skipped)") pominiete=$((pominiete + 1)) ;;
+	*"(Not Run"* | *"(Skipped"*) pominiete=$((pominiete + 1)) ;;
 	*) zle+=("${c%% *} ${c##*sec }") ;;
 	esac
 done

@@ -48,4 +48,5 @@ echo "== pominiete"
 	grep -h '^POMINIETO' "$B/Testing/Temporary/LastTest.log" 2>/dev/null
 } | sort -u
 # Each entry's time, every failure named with how it ended, and the count.
-"$(dirname "$0")/podsumowanie.sh" "$wyjscie" "${nieudane[@]}"
+"$(dirname "$0")/podsumowanie.sh" "$wyjscie" "$B/Testing/Temporary/LastTest.log" \
+	"${nieudane[@]}"
