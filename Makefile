@@ -1,4 +1,5 @@
-# A thin front for CMake: `make`, `make run` and `make check` are all a user needs.
+# A thin front for CMake: `make`, `make run`, `make test` and `make check` are
+# all a user needs.
 # Each build tree is described once, in CMakePresets.json.
 B := build
 native := release debug asan clang
