@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Crashes, Awaria,
 // No thread to be had, or no handler for a signal that ends the run: the
 // pause takes its key as a line, in the mode it found, and a count that
 // fits the main thread's stack runs there.
-struct odmowa {
+struct ograniczenie {
 	const char *nazwa;
 	std::vector<std::string> jak; // the instrument's words before the program
 	int sig;                      // what ends the pause: 0 a key, or a signal
@@ -110,7 +110,7 @@ struct odmowa {
 	bool nieblokujacy = false;    // the terminal left non-blocking by another program
 };
 
-class Odmowy : public testing::TestWithParam<odmowa> {};
+class Odmowy : public testing::TestWithParam<ograniczenie> {};
 
 TEST_P(Odmowy, ThePauseLeavesTheModeAloneAndSmallCountsStillRun)
 {
@@ -145,33 +145,34 @@ TEST_P(Odmowy, ThePauseLeavesTheModeAloneAndSmallCountsStillRun)
 	EXPECT_EQ(t.flagi(), t.zastane_flagi) << "file status flags changed";
 }
 
-void PrintTo(const odmowa &o, std::ostream *s)
+void PrintTo(const ograniczenie &o, std::ostream *s)
 {
 	*s << o.nazwa;
 }
 
 INSTANTIATE_TEST_SUITE_P(
 	Crashes, Odmowy,
-	testing::Values(odmowa{"NoThreadKey", {"watki"}, 0, "watku"},
-			odmowa{"NoThreadCtrlC", {"watki"}, SIGINT, "watku"},
-			odmowa{"NoThreadSigterm", {"watki"}, SIGTERM, "watku"},
-			odmowa{"NoThreadCtrlCNonBlocking", {"watki"}, SIGINT, "watku", true},
-			odmowa{"NoThreadSighupNonBlocking", {"watki"}, SIGHUP, "watku", true},
-			odmowa{"NoThreadSigtermNonBlocking", {"watki"}, SIGTERM, "watku", true},
-			odmowa{"NoHandlerForSigintCtrlC",
-			       {"sygnal", "2"},
-			       SIGINT,
-			       "obslugi sygnalu 2 (Interrupt)"},
+	testing::Values(ograniczenie{"NoThreadKey", {"watki"}, 0, "watku"},
+			ograniczenie{"NoThreadCtrlC", {"watki"}, SIGINT, "watku"},
+			ograniczenie{"NoThreadSigterm", {"watki"}, SIGTERM, "watku"},
+			ograniczenie{"NoThreadCtrlCNonBlocking", {"watki"}, SIGINT, "watku", true},
+			ograniczenie{"NoThreadSighupNonBlocking", {"watki"}, SIGHUP, "watku", true},
+			ograniczenie{
+				"NoThreadSigtermNonBlocking", {"watki"}, SIGTERM, "watku", true},
+			ograniczenie{"NoHandlerForSigintCtrlC",
+				     {"sygnal", "2"},
+				     SIGINT,
+				     "obslugi sygnalu 2 (Interrupt)"},
 			// Not even asked what its action is: taken as refused, never as
 			// another's handler to leave alone.
-			odmowa{"NoQueryOfSigintCtrlC",
-			       {"zapytanie", "2"},
-			       SIGINT,
-			       "obslugi sygnalu 2 (Interrupt)"},
-			odmowa{"NoQueryOfSigtermSigterm",
-			       {"zapytanie", "15"},
-			       SIGTERM,
-			       "obslugi sygnalu 15 (Terminated)"}),
+			ograniczenie{"NoQueryOfSigintCtrlC",
+				     {"zapytanie", "2"},
+				     SIGINT,
+				     "obslugi sygnalu 2 (Interrupt)"},
+			ograniczenie{"NoQueryOfSigtermSigterm",
+				     {"zapytanie", "15"},
+				     SIGTERM,
+				     "obslugi sygnalu 15 (Terminated)"}),
 	[](const auto &i) { return std::string(i.param.nazwa); });
 
 // No thread to be had: a count runs on the main thread's stack where it
@@ -182,7 +183,7 @@ TEST(Crashes, WithNoThreadTheMainStackRunsWhatFitsAndARefusalSaysHowMuch)
 	const std::string odmowy = z_otoczenia("REKURENCJA_ODMOWY", ODMOWY);
 	for (const long kib : {2048L, 1024L}) {
 		SCOPED_TRACE("ulimit -s " + std::to_string(kib));
-		opcje o("1000\n");
+		przebieg o("1000\n");
 		o.stos = kib << 10;
 		wynik w = uruchom({odmowy, "watki", program}, o);
 		if (w.status == 77 << 8 && !pod_ci())

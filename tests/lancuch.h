@@ -34,7 +34,7 @@ class lancuch {
 
 // The largest count a build carries out, as the tests state it: its stack
 // must fit the address space of a 32-bit or a 64-bit program.
-constexpr int granica(int bity)
+constexpr int najwiecej_dla(int bity)
 {
 	return bity == 64 ? 100000000 : 10000000;
 }

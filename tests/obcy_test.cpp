@@ -27,7 +27,7 @@ class Obcy : public testing::Test {
 			GTEST_SKIP() << "no cross-built program named (run from its tree's tests)";
 		POTRZEBNE(pod(emulator, "")[0]);
 		POTRZEBNE(program);
-		najwiecej = granica(bity(program));
+		najwiecej = najwiecej_dla(bity(program));
 		p = zapytaj(pod(emulator, probe));
 		ASSERT_GT(p.najwiecej, 0) << "the probe did not run";
 	}

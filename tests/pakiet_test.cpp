@@ -48,12 +48,12 @@ std::string wydanie(const std::string &format)
 
 std::string deb(const maszyna &m)
 {
-	return katalog + "/rekurencja_" + wersja + "_" + m.deb + ".deb";
+	return drzewa + "/rekurencja_" + wersja + "_" + m.deb + ".deb";
 }
 
 std::string tar(const maszyna &m)
 {
-	return katalog + "/rekurencja-" + wersja + "-linux-" + m.tar + ".tar.gz";
+	return drzewa + "/rekurencja-" + wersja + "-linux-" + m.tar + ".tar.gz";
 }
 
 const std::vector<maszyna> maszyny = {
@@ -71,7 +71,7 @@ void dziala(const std::string &emulator, const std::string &program)
 	SCOPED_TRACE(emulator + " " + program);
 	std::vector<std::string> argv = pod(emulator, program);
 	sprawdz(przypadek{"12\n", 12, ""}, uruchom(argv, {"12\n"}));
-	const int najwiecej = granica(bity(program));
+	const int najwiecej = najwiecej_dla(bity(program));
 	const std::string powyzej = std::to_string(najwiecej + 1);
 	sprawdz(przypadek{powyzej + "\n", 0,
 			  "liczba " + powyzej + " jest za duza, najwiecej " +
@@ -93,7 +93,7 @@ TEST_P(Pakiety, TheArchiveHoldsOneFolderOwnedByRootWhoseProgramRunsOnItsMachine)
 					 folder + "/README"}));
 	// Unpacked as root, it belongs to root, whoever built it; every entry
 	// is dated as the release, not as the build.
-	opcje utc;
+	przebieg utc;
 	utc.srodowisko = {"TZ=UTC0"};
 	const wynik wpisy = uruchom({"/bin/tar", "--numeric-owner", "-tvzf", tar(GetParam())}, utc);
 	const std::string dnia = wydanie("+%F %H:%M");
@@ -134,7 +134,7 @@ TEST_P(Pakiety, LintianHasNothingToSay)
 	POTRZEBNE("/usr/bin/lintian");
 	// Its own temporary files (mldbm-elf-*) go with the test's folder.
 	const tymczasowy tmp("lintian");
-	opcje o;
+	przebieg o;
 	o.srodowisko = {"TMPDIR=" + tmp.sciezka};
 	const wynik w = uruchom({"/usr/bin/lintian", "-I", "-E", "--pedantic", deb(GetParam())}, o);
 	EXPECT_EQ(w.status, 0) << w.out << w.err;

@@ -13,7 +13,7 @@
 long gleboko(const std::vector<std::string> &argv, int x, long stos)
 {
 	lancuch l(x);
-	opcje o(std::to_string(x) + "\n");
+	przebieg o(std::to_string(x) + "\n");
 	o.ujscie = std::ref(l);
 	o.stos = stos;
 	const wynik w = uruchom(argv, o);

@@ -93,7 +93,7 @@ std::vector<std::string> pod(const std::string &emulator, const std::string &pro
 	return w;
 }
 
-wynik uruchom(const std::vector<std::string> &argv, const opcje &o)
+wynik uruchom(const std::vector<std::string> &argv, const przebieg &o)
 {
 	signal(SIGPIPE, SIG_IGN); // a child that stops reading must not kill the tests
 	int we[2], wy[2], bl[2];
@@ -187,7 +187,7 @@ wynik uruchom(const std::vector<std::string> &argv, const opcje &o)
 	return w;
 }
 
-poziomy zapytaj(const std::vector<std::string> &argv, const opcje &o)
+poziomy zapytaj(const std::vector<std::string> &argv, const przebieg &o)
 {
 	poziomy p;
 	std::istringstream(uruchom(argv, o).out) >> p.poziom >> p.sprawdzany >> p.rezerwa >>

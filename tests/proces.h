@@ -10,8 +10,8 @@
 
 #include <sys/types.h>
 
-struct opcje {
-	opcje(std::string w = {}) : wejscie(std::move(w)) {}
+struct przebieg {
+	przebieg(std::string w = {}) : wejscie(std::move(w)) {}
 	std::string wejscie; // all of stdin
 	// stdout as it comes; when empty, it is kept in wynik::out
 	std::function<void(std::string_view)> ujscie;
@@ -51,7 +51,7 @@ std::string z_otoczenia(const char *nazwa, const char *inaczej = "");
 // The program under test: this tree's, or the one the entry names.
 inline const std::string program = z_otoczenia("REKURENCJA_PROGRAM", PROGRAM);
 
-wynik uruchom(const std::vector<std::string> &argv, const opcje &o = {});
+wynik uruchom(const std::vector<std::string> &argv, const przebieg &o = {});
 
 // The command line that runs program under an emulator given with its
 // options ("qemu-arm-static -cpu arm1176"); "" runs it as it is.
@@ -65,7 +65,7 @@ struct poziomy {
 	double poziom = 0, sprawdzany = 0, rezerwa = 0;
 	int najwiecej = 0;
 };
-poziomy zapytaj(const std::vector<std::string> &argv, const opcje &o = {});
+poziomy zapytaj(const std::vector<std::string> &argv, const przebieg &o = {});
 
 // For the other ways of starting it: the environment with these NAME=value
 // added or replacing, and the child's last step, with the dispositions a

@@ -28,7 +28,7 @@ int kod(const wynik &w)
 }
 
 // Built for this machine as the tests are.
-const int najwiecej = granica(8 * sizeof(void *));
+const int najwiecej = najwiecej_dla(8 * sizeof(void *));
 
 class Odpowiedzi : public testing::TestWithParam<przypadek> {};
 
@@ -37,7 +37,7 @@ TEST_P(Odpowiedzi, PrintsExactlyThePairsAndExitsZero)
 	// A reader that goes once the run has printed more than it should: a
 	// wrong bound that lets a count through then fails at once (SIGPIPE),
 	// not after gigabytes of pairs kept here.
-	opcje o(GetParam().wejscie);
+	przebieg o(GetParam().wejscie);
 	o.stdout_do_bajtow = oczekiwane(pary(GetParam().x)).size() + (64 << 10);
 	sprawdz(GetParam(), uruchom({program}, o));
 }
@@ -59,7 +59,7 @@ TEST(Deep, CountsBeyondAnOrdinaryStackPrintWhole)
 {
 	// The plain program, its recursion kept, dies half way on 8 MiB.
 	const long stos = 8 << 20;
-	opcje o("1000000\n");
+	przebieg o("1000000\n");
 	o.stos = stos;
 	wynik w = uruchom({z_otoczenia("REKURENCJA_ZWYKLY", ZWYKLY)}, o);
 	EXPECT_TRUE(WIFSIGNALED(w.status)) << "plain program survived";
@@ -69,13 +69,13 @@ TEST(Deep, CountsBeyondAnOrdinaryStackPrintWhole)
 
 // A memory cgroup of its own with a limit, removed again at the end.
 struct cgroup {
-	explicit cgroup(long granica, const std::string &nazwa = "")
+	explicit cgroup(long limit, const std::string &nazwa = "")
 	    : sciezka("/sys/fs/cgroup/memory/rekurencja-test-" + std::to_string(getpid()) + nazwa)
 	{
 		if (mkdir(sciezka.c_str(), 0755) != 0)
 			return;
 		zrobiony = true;
-		if (std::ofstream(sciezka + "/memory.limit_in_bytes") << granica << std::flush)
+		if (std::ofstream(sciezka + "/memory.limit_in_bytes") << limit << std::flush)
 			folder = sciezka;
 	}
 	~cgroup()
@@ -95,9 +95,9 @@ struct cgroup {
 		GTEST_SKIP() << "no memory cgroup can be made here (root and cgroup v1 needed)";   \
 	}
 
-opcje w_grupie(const cgroup &c)
+przebieg w_grupie(const cgroup &c)
 {
-	opcje o;
+	przebieg o;
 	o.cgroup = c.folder;
 	return o;
 }
@@ -112,7 +112,7 @@ struct odmowa {
 // A run of x, started through przed where given: whole, or refused before
 // the descent with the two lines and no pairs, never killed half way. The
 // refusal, none where the run was whole.
-std::optional<odmowa> odmowa_na(opcje o, int x, std::vector<std::string> przed = {})
+std::optional<odmowa> odmowa_na(przebieg o, int x, std::vector<std::string> przed = {})
 {
 	lancuch l(x);
 	std::size_t bajtow = 0;
@@ -147,11 +147,11 @@ TEST(Deep, UnderAnAddressSpaceOrDataLimitOnlyWhatCannotBeMappedIsRefused)
 		GTEST_SKIP() << "the sanitizers need more address space than such limits leave";
 	const int x = 10000000;
 	const long szczyt = gleboko({program}, x) * 1024;
-	const std::pair<long opcje::*, std::string> limity[] = {
-		{&opcje::pamiec, "limit przestrzeni adresowej (ulimit -v)"},
-		{&opcje::dane, "limit segmentu danych (ulimit -d)"}};
+	const std::pair<long przebieg::*, std::string> limity[] = {
+		{&przebieg::pamiec, "limit przestrzeni adresowej (ulimit -v)"},
+		{&przebieg::dane, "limit segmentu danych (ulimit -d)"}};
 	for (const auto &[limit, nazwa] : limity) {
-		opcje o;
+		przebieg o;
 		o.*limit = static_cast<long>(szczyt * 2.7);
 		EXPECT_FALSE(odmowa_na(o, x)) << nazwa << " at 2.7 times the run's peak";
 		o.*limit = szczyt / 2;
@@ -171,8 +171,8 @@ const poziomy budowy = zapytaj({z_otoczenia("REKURENCJA_POZIOM", POZIOM)});
 
 TEST(MemoryCgroup, ACountBeyondTheMemoryAtHandIsRefusedBeforeTheDescent)
 {
-	const long granica = 300l << 20;
-	W_CGROUP(c, granica);
+	const long limit = 300l << 20;
+	W_CGROUP(c, limit);
 	// Without the check the kernel kills it some way down the chain.
 	const auto o = odmowa_na(w_grupie(c), 100000000);
 	ASSERT_TRUE(o);
@@ -182,8 +182,8 @@ TEST(MemoryCgroup, ACountBeyondTheMemoryAtHandIsRefusedBeforeTheDescent)
 	EXPECT_EQ(o->skad, "limit cgroup pamieci");
 	EXPECT_GE(o->potrzeba, 1e8 * budowy.poziom / (1 << 20));
 	EXPECT_LE(o->potrzeba, 1e8 * budowy.poziom * 1.05 / (1 << 20) + 4);
-	EXPECT_LE(o->pozwala, granica >> 20);
-	EXPECT_GE(o->pozwala, (granica >> 20) - 30);
+	EXPECT_LE(o->pozwala, limit >> 20);
+	EXPECT_GE(o->pozwala, (limit >> 20) - 30);
 	// The count named passes; the next run finds the cgroup holding a few
 	// KiB more of the kernel's own, so it is tried a hair under.
 	EXPECT_FALSE(odmowa_na(w_grupie(c), o->najwiecej - o->najwiecej / 200))
@@ -195,12 +195,12 @@ TEST(MemoryCgroup, ACountBeyondTheMemoryAtHandIsRefusedBeforeTheDescent)
 
 TEST(MemoryCgroup, NearTheMemoryLimitEveryRunIsWholeOrRefusedNeverKilled)
 {
-	const long granica = 500l << 20;
-	W_CGROUP(c, granica);
+	const long limit = 500l << 20;
+	W_CGROUP(c, limit);
 	ASSERT_GT(budowy.poziom, 0);
 	// As fractions of the levels the limit would hold with nothing else
 	// in it: the page tables and the rest must be reckoned too.
-	const double wszystkie = granica / budowy.poziom;
+	const double wszystkie = limit / budowy.poziom;
 	// Killed they were in a narrow band just under the whole: that band is
 	// swept finely, where a refusal costs nothing.
 	EXPECT_FALSE(odmowa_na(w_grupie(c), static_cast<int>(wszystkie * 0.95)))
@@ -264,8 +264,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MemoryCgroup, DirtyPageCacheInTheCgroupIsWrittenBackNotCountedAsUsed)
 {
-	const long granica = 256l << 20;
-	W_CGROUP(c, granica);
+	const long limit = 256l << 20;
+	W_CGROUP(c, limit);
 	ASSERT_GT(budowy.poziom, 0);
 	const tymczasowy folder("brudne", ".");
 	// 200 MiB saved from inside the cgroup a moment before each run, not
@@ -289,7 +289,7 @@ TEST(MemoryCgroup, DirtyPageCacheInTheCgroupIsWrittenBackNotCountedAsUsed)
 		}
 		ASSERT_GE(brudne, 150l << 20) << "the pages are on disk already";
 	};
-	const double wszystkie = granica / budowy.poziom;
+	const double wszystkie = limit / budowy.poziom;
 	for (int procent : {40, 60, 80, 90}) {
 		zapisz();
 		EXPECT_FALSE(odmowa_na(w_grupie(c), static_cast<int>(wszystkie * procent / 100)))
@@ -362,11 +362,11 @@ TEST(Output, AFailedWriteIsReportedWithItsReasonAndExitOne)
 {
 	// The prompt fails first; the memory check and the descent come between
 	// that failure and its report.
-	opcje pelny("3\n"), zamkniete("3\n");
+	przebieg pelny("3\n"), zamkniete("3\n");
 	pelny.stdout_do = "/dev/full";
 	zamkniete.stdout_zamkniete = true;
-	const std::pair<opcje, std::string> przypadki[] = {{pelny, ": No space left on device\n"},
-							   {zamkniete, ": Bad file descriptor\n"}};
+	const std::pair<przebieg, std::string> przypadki[] = {
+		{pelny, ": No space left on device\n"}, {zamkniete, ": Bad file descriptor\n"}};
 	// The dialogue, and the answers to --help and --version alike.
 	for (const char *opcja : {"", "--help", "--version"}) {
 		for (const auto &[o, powod] : przypadki) {
@@ -409,7 +409,7 @@ TEST(Output, AFailedStdoutStopsTheDescentAtOnce)
 	ASSERT_GT(budowy.poziom, 0);
 	const std::string x = std::to_string(std::min(najwiecej, int((1 << 30) / budowy.poziom)));
 	const long polowa_kb = 512 << 10;
-	opcje pelny(x + "\n"), czytelnik(x + "\n");
+	przebieg pelny(x + "\n"), czytelnik(x + "\n");
 	pelny.stdout_do = "/dev/full";
 	czytelnik.stdout_do_bajtow = 100; // as `| head -c 100`
 	const wynik w = uruchom({program}, pelny);
@@ -424,7 +424,7 @@ TEST(Output, AFailedStdoutStopsTheDescentAtOnce)
 
 TEST(Output, AClosedPipeEndsTheRunAsUsual)
 {
-	opcje o("3\n");
+	przebieg o("3\n");
 	o.stdout_bez_czytelnika = true;
 	wynik w = uruchom({program}, o);
 	ASSERT_TRUE(WIFSIGNALED(w.status));
@@ -441,7 +441,7 @@ TEST(Path, NoCommandOnPathIsRunForThePause)
 		std::ofstream(plik) << "#!/bin/sh\ntouch " << slad << "\n";
 		chmod(plik.c_str(), 0755);
 	}
-	opcje o("2\n");
+	przebieg o("2\n");
 	o.srodowisko = {"PATH=" + dir + ":/usr/bin:/bin"};
 	wynik w = uruchom({program}, o);
 	EXPECT_EQ(w.out, oczekiwane(pary(2)));

@@ -13,7 +13,9 @@
 
 #include "proces.h"
 
-inline const std::string katalog = WINDOWS_DIR; // holds win32/ and win64/
+// The folder of every build tree (win32/ and win64/ among them), where the
+// packages are made too.
+inline const std::string drzewa = DRZEWA;
 
 inline bool jest(const std::string &plik)
 {

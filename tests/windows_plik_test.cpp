@@ -27,7 +27,7 @@ class WindowsPlik : public testing::TestWithParam<budowa> {};
 TEST_P(WindowsPlik, IsASelfContainedConsoleProgramThatRunsNoCommand)
 {
 	const auto &b = GetParam();
-	const std::string exe = katalog + "/" + b.nazwa + "/rekurencja.exe";
+	const std::string exe = drzewa + "/" + b.nazwa + "/rekurencja.exe";
 	const std::string objdump = std::string("/usr/bin/") + b.mingw + "-w64-mingw32-objdump";
 	POTRZEBNE(objdump);
 	POTRZEBNE(exe);
@@ -88,7 +88,7 @@ std::string bez_daty(std::string exe)
 
 TEST(WindowsPakiet, HoldsOneFolderWithTheProgramAndItsTextInCRLF)
 {
-	const std::string zip = katalog + "/rekurencja-" WERSJA "-win32.zip";
+	const std::string zip = drzewa + "/rekurencja-" WERSJA "-win32.zip";
 	POTRZEBNE(zip);
 	EXPECT_EQ(spis(zip),
 		  (std::set<std::string>{"rekurencja/", "rekurencja/rekurencja.exe",
@@ -100,7 +100,7 @@ TEST(WindowsPakiet, HoldsOneFolderWithTheProgramAndItsTextInCRLF)
 	// The build's program, its symbols stripped; strip dates it anew.
 	const std::string strip = "/usr/bin/i686-w64-mingw32-strip", goly = dir + "/goly.exe";
 	POTRZEBNE(strip);
-	ASSERT_EQ(uruchom({strip, "-o", goly, katalog + "/win32/rekurencja.exe"}).status, 0);
+	ASSERT_EQ(uruchom({strip, "-o", goly, drzewa + "/win32/rekurencja.exe"}).status, 0);
 	EXPECT_TRUE(bez_daty(tresc(dir + "/rekurencja/rekurencja.exe")) == bez_daty(tresc(goly)))
 		<< "not the build's program";
 	const std::string tekst = tresc(dir + "/rekurencja/CZYTAJ.TXT");

@@ -34,8 +34,18 @@ void PrintTo(const pod_wine &b, std::ostream *o)
 	*o << b.nazwa;
 }
 
-const pod_wine wine32 = {"win32", "/usr/lib/wine/wine", "i686", granica(32), granica(32), true};
-const pod_wine wine64 = {"win64", "/usr/lib/wine/wine64", "x86_64", granica(64), 300000, false};
+const pod_wine wine32 = {.nazwa = "win32",
+			 .loader = "/usr/lib/wine/wine",
+			 .mingw = "i686",
+			 .najwiecej = najwiecej_dla(32),
+			 .gleboko = najwiecej_dla(32),
+			 .emulowany = true};
+const pod_wine wine64 = {.nazwa = "win64",
+			 .loader = "/usr/lib/wine/wine64",
+			 .mingw = "x86_64",
+			 .najwiecej = najwiecej_dla(64),
+			 .gleboko = 300000,
+			 .emulowany = false};
 const char wineserver[] = "/usr/lib/wine/wineserver";
 
 std::vector<std::string> srodowisko_wine(const pod_wine &b)
@@ -50,9 +60,9 @@ std::vector<std::string> srodowisko_wine(const pod_wine &b)
 }
 
 // A run's options under that build's prefix.
-opcje opcje_wine(const pod_wine &b, std::string wejscie = {})
+przebieg przebieg_wine(const pod_wine &b, std::string wejscie = {})
 {
-	opcje o(std::move(wejscie));
+	przebieg o(std::move(wejscie));
 	o.srodowisko = srodowisko_wine(b);
 	return o;
 }
@@ -66,7 +76,7 @@ void przygotuj(const pod_wine &b)
 	POTRZEBNE(wineserver);
 	if (b.emulowany)
 		POTRZEBNE("/proc/sys/fs/binfmt_misc/qemu-i386");
-	POTRZEBNE(katalog + "/" + b.nazwa + "/rekurencja.exe");
+	POTRZEBNE(drzewa + "/" + b.nazwa + "/rekurencja.exe");
 	if (!gotowe.insert(b.nazwa).second)
 		return;
 	// One server for the whole suite (it starts only in the prefix's
@@ -79,7 +89,7 @@ void przygotuj(const pod_wine &b)
 		 "-p600 && "
 		 "\"$1\" wineboot --init",
 		 wineserver, b.loader},
-		opcje_wine(b));
+		przebieg_wine(b));
 }
 
 // Stops the wineservers of the prefixes, so that none outlives the tests.
@@ -87,8 +97,8 @@ void zatrzymaj_wine()
 {
 	for (const pod_wine *b : {&wine32, &wine64}) {
 		if (gotowe.erase(b->nazwa)) {
-			uruchom({wineserver, "-k"}, opcje_wine(*b));
-			uruchom({wineserver, "-w"}, opcje_wine(*b));
+			uruchom({wineserver, "-k"}, przebieg_wine(*b));
+			uruchom({wineserver, "-w"}, przebieg_wine(*b));
 		}
 	}
 }
@@ -105,7 +115,7 @@ class Wine : public testing::TestWithParam<pod_wine> {
 	}
 	std::string exe(const std::string &nazwa = "rekurencja.exe") const
 	{
-		return katalog + "/" + GetParam().nazwa + "/" + nazwa;
+		return drzewa + "/" + GetParam().nazwa + "/" + nazwa;
 	}
 	// Runs a program of this build on pipes, with these arguments; stdout
 	// after checking that every line end is CRLF, with them made LF, unless
@@ -114,7 +124,7 @@ class Wine : public testing::TestWithParam<pod_wine> {
 		  std::function<void(std::string_view)> ujscie = {},
 		  const std::vector<std::string> &argumenty = {})
 	{
-		opcje o = opcje_wine(GetParam(), wejscie);
+		przebieg o = przebieg_wine(GetParam(), wejscie);
 		std::string lf;
 		bool cr = false;
 		o.ujscie = [&](std::string_view k) {
@@ -173,7 +183,7 @@ TEST_P(Wine, CountsDeeperThanTheMainThreadStackPrintWhole)
 TEST_P(Wine, ALevelTakesWhatItsFrameImpliesAndTheBuildReckonsIt)
 {
 	const pod_wine &b = GetParam();
-	const poziomy p = zapytaj({b.loader, exe("poziom.exe")}, opcje_wine(b));
+	const poziomy p = zapytaj({b.loader, exe("poziom.exe")}, przebieg_wine(b));
 	ASSERT_GT(p.poziom, 0);
 	const std::string objdump = std::string("/usr/bin/") + b.mingw + "-w64-mingw32-objdump";
 	POTRZEBNE(objdump);
@@ -221,7 +231,7 @@ class WKonsoli : public testing::TestWithParam<P> {
 	}
 	std::string exe() const
 	{
-		return katalog + "/" + budowa().nazwa + "/rekurencja.exe";
+		return drzewa + "/" + budowa().nazwa + "/rekurencja.exe";
 	}
 };
 
@@ -338,14 +348,17 @@ std::string w_oknach(std::string sciezka)
 // The same, quoted for a batch file, as it may hold a blank.
 std::string w_cudzyslowie(const std::string &sciezka)
 {
-	return "\"" + w_oknach(sciezka) + "\"";
+	// Appended, not added up: GCC 12 takes "x" + s + "x" for an overlap.
+	std::string w = "\"";
+	w += w_oknach(sciezka);
+	return w += '"';
 }
 
 // A pipe whose reader goes before the output ends: exit 1, and the
 // reason is the one the Linux build gives.
 TEST_P(Wine, APipeWhoseReaderHasGoneEndsTheRunWithItsReason)
 {
-	opcje o = opcje_wine(GetParam(), "300000\n");
+	przebieg o = przebieg_wine(GetParam(), "300000\n");
 	o.stdout_do_bajtow = 100;
 	const wynik w = uruchom({GetParam().loader, exe()}, o);
 	EXPECT_TRUE(WIFEXITED(w.status) && WEXITSTATUS(w.status) == 1) << w.status << w.err;
@@ -506,6 +519,10 @@ std::string wklejka(int n)
 	return p;
 }
 
+// How a Windows program ends on Ctrl-C, as cmd's %errorlevel% shows it:
+// STATUS_CONTROL_C_EXIT, 0xC000013A, read as a signed number.
+constexpr int status_ctrl_c = static_cast<int>(0xC000013AU - 0x100000000LL);
+
 struct zdarzenia {
 	const char *nazwa;
 	std::string plan;
@@ -535,17 +552,17 @@ std::vector<zdarzenia> plany()
 		{"HeldKeyThenFocusLost", trzymany(1000, false) + "600 p PO-FOKUSIE\n", 0, "", false,
 		 "PO-FOKUSIE"},
 		// Processed input is off at the pause: Ctrl-C comes as a key.
-		{"CtrlC", ctrl_c, -1073741510, "", false},
+		{"CtrlC", ctrl_c, status_ctrl_c, "", false},
 		// Ctrl-C and Enter in one write: read in order, Ctrl-C wins.
 		{"CtrlCThenEnterAtOnce",
 		 ctrl_c + klaw(0, true, VK_RETURN, 0x1c, '\r', 0) +
 			 klaw(0, false, VK_RETURN, 0x1c, '\r', 0),
-		 -1073741510, "", false},
+		 status_ctrl_c, "", false},
 		// Ctrl-C during the drain behind the key: never a success.
 		{"CtrlCDuringTheDrain",
 		 x + klaw(20, true, 'C', 0x2e, 3, lewy_ctrl) +
 			 klaw(30, false, 'C', 0x2e, 3, lewy_ctrl),
-		 -1073741510, "", false},
+		 status_ctrl_c, "", false},
 		// Nothing but a key that is pressed ends the pause.
 		{"ModifiersFocusMouseSizeMenuThenAKey",
 		 klaw(0, true, VK_SHIFT, 0x2a, 0, shift) + klaw(30, false, VK_SHIFT, 0x2a, 0, 0) +
@@ -613,7 +630,7 @@ using WineZdarzenia = WKonsoli<std::tuple<pod_wine, zdarzenia>>;
 TEST_P(WineZdarzenia, ThePauseTakesTheEventsAConsoleSendsAndLeavesNothing)
 {
 	const auto &[b, z] = GetParam();
-	const std::string narzedzie = katalog + "/" + b.nazwa + "/wstrzyknij.exe";
+	const std::string narzedzie = drzewa + "/" + b.nazwa + "/wstrzyknij.exe";
 	POTRZEBNE(narzedzie);
 	const tymczasowy folder("zdarzenia");
 	const std::string plan = folder.sciezka + "/plan", start = folder.sciezka + "/start",
@@ -622,7 +639,7 @@ TEST_P(WineZdarzenia, ThePauseTakesTheEventsAConsoleSendsAndLeavesNothing)
 
 	// The instrument by its bare name, from its folder: start takes a
 	// first quoted word for a window's title.
-	std::ofstream(bat) << "@echo off\r\ncd /d " << w_cudzyslowie(katalog + "/" + b.nazwa)
+	std::ofstream(bat) << "@echo off\r\ncd /d " << w_cudzyslowie(drzewa + "/" + b.nazwa)
 			   << "\r\nstart /b wstrzyknij.exe " << w_cudzyslowie(plan) << " "
 			   << w_cudzyslowie(start) << "\r\n"
 			   << w_cudzyslowie(exe()) << "\r\necho status=%errorlevel%.\r\n"

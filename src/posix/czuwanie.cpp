@@ -62,10 +62,10 @@ bool wez(int sig, sigset_t *grupa)
 // The first signal refused, once every other one is taken; 0 for none.
 int przejmij(sigset_t &konczace)
 {
-	int odmowa = 0;
+	int odmowiony = 0;
 	const auto wez_z = [&](int sig, sigset_t *grupa) {
-		if (!wez(sig, grupa) && odmowa == 0)
-			odmowa = sig;
+		if (!wez(sig, grupa) && odmowiony == 0)
+			odmowiony = sig;
 	};
 	for (int sig : smiertelne)
 		wez_z(sig, &konczace);
@@ -76,7 +76,7 @@ int przejmij(sigset_t &konczace)
 	for (int sig : stopy)
 		wez_z(sig, nullptr);
 	wez_z(SIGCONT, nullptr);
-	return odmowa;
+	return odmowiony;
 }
 
 // Above the standard three, which may be closed and must stay so.
@@ -117,21 +117,21 @@ int czuwaj(void (*f)(), void (*ratuj)(), const sigset_t &maska)
 	sigset_t konczace;
 	sigemptyset(&nasze);
 	sigemptyset(&konczace);
-	int odmowa = pipe2(potok, O_CLOEXEC) == 0 && przenies_wyzej(potok[0]) &&
-				     przenies_wyzej(potok[1]) &&
-				     fcntl(potok[1], F_SETFL, O_NONBLOCK) == 0
-			     ? 0
-			     : -1;
+	int odmowiony = pipe2(potok, O_CLOEXEC) == 0 && przenies_wyzej(potok[0]) &&
+					przenies_wyzej(potok[1]) &&
+					fcntl(potok[1], F_SETFL, O_NONBLOCK) == 0
+				? 0
+				: -1;
 	// This, the only thread yet, holds every signal back: none is recorded
 	// before the record knows where to wake and which end the run.
-	if (odmowa == 0) {
-		odmowa = przejmij(konczace);
+	if (odmowiony == 0) {
+		odmowiony = przejmij(konczace);
 		zapisuj(potok[1], ratuj, konczace);
 	}
 	pthread_t t;
-	if (odmowa == 0 && pthread_create(&t, nullptr, czuwanie, nullptr) != 0)
-		odmowa = -1;
-	const bool jest = odmowa == 0;
+	if (odmowiony == 0 && pthread_create(&t, nullptr, czuwanie, nullptr) != 0)
+		odmowiony = -1;
+	const bool jest = odmowiony == 0;
 	sigset_t s = maska;
 	if (jest) {
 		// A thread just made, not yet detached: it cannot fail.
@@ -150,5 +150,5 @@ int czuwaj(void (*f)(), void (*ratuj)(), const sigset_t &maska)
 	}
 	// A valid how and set: it cannot fail.
 	pthread_sigmask(SIG_SETMASK, &s, nullptr);
-	return odmowa;
+	return odmowiony;
 }

@@ -77,17 +77,17 @@ void konsola()
 	terminal = isatty(STDIN_FILENO);
 	// Without the handler at exit nothing would give the terminal back:
 	// then it is never taken.
-	const int odmowa = std::atexit(na_koniec) == 0
-				   ? czuwaj([] { pod_zamkiem(obsluz); }, ratuj, maska)
-				   : -1;
-	watek = odmowa == 0;
+	const int odmowiony = std::atexit(na_koniec) == 0
+				      ? czuwaj([] { pod_zamkiem(obsluz); }, ratuj, maska)
+				      : -1;
+	watek = odmowiony == 0;
 	// Nothing would give a raw terminal back after a signal: the pause
 	// leaves the mode as it is, and its key comes with Enter.
 	if (!watek && terminal)
 		zglos("system nie dal " +
-		      (odmowa > 0 ? "obslugi sygnalu " + std::to_string(odmowa) + " (" +
-					    strsignal(odmowa) + ")"
-				  : std::string("watku")) +
+		      (odmowiony > 0 ? "obslugi sygnalu " + std::to_string(odmowiony) + " (" +
+					       strsignal(odmowiony) + ")"
+				     : std::string("watku")) +
 		      ": pauza czeka na Enter");
 }
 
