@@ -61,7 +61,7 @@ check: cmake
 
 # The quick loop: the release tree's own entries, not the other builds'.
 test: release
-	ctest --preset release -j2 -E '/(windows..|pakiety|bez_gtest)$$'
+	ctest --preset release -j2 -E '/(windows..|konsola32|pakiety|bez_gtest)$$'
 
 # Timing and peak memory against a loop and the plain program (not a test).
 bench: release

@@ -141,7 +141,7 @@ std::optional<odmowa> odmowa_na(przebieg o, int x, std::vector<std::string> prze
 
 // Under a limit on address space or on data, what the stack can be mapped
 // for is carried out, and the rest refused before the descent by name.
-TEST(Deep, UnderAnAddressSpaceOrDataLimitOnlyWhatCannotBeMappedIsRefused)
+TEST(Rlimits, UnderAnAddressSpaceOrDataLimitOnlyWhatCannotBeMappedIsRefused)
 {
 	if (budowa == "Asan")
 		GTEST_SKIP() << "the sanitizers need more address space than such limits leave";

@@ -1,0 +1,94 @@
+// A terminal hung up under the run: the run ends by the hang-up's SIGHUP,
+// however late it comes, or at once where it is ignored.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <regex>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "kroki.h"
+#include "lancuch.h"
+#include "proces.h"
+#include "terminal.h"
+
+namespace {
+
+// The terminal closed under the session's leader, at the reply, in the
+// middle of the output, or stopped at the pause: the hang-up came first,
+// and the run ends by it, not by the read or write error that follows
+// from it. Where SIGHUP is ignored (as nohup-style launchers leave it), no
+// such signal can come: the error ends the run at once, exit 1.
+enum class przy { odpowiedzi, zejsciu, zatrzymaniu };
+
+class Rozlaczenie : public testing::TestWithParam<std::tuple<przy, bool>> {};
+
+TEST_P(Rozlaczenie, AHangUpEndsTheRunBySighupOrAtOnceWhereItIsIgnored)
+{
+	const auto [kiedy, bez_hup] = GetParam();
+	std::vector<std::string> argv = {program};
+	if (bez_hup)
+		argv = {"/bin/sh", "-c", "trap '' HUP; exec \"$0\"", program};
+	terminal t(argv);
+	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
+	if (kiedy == przy::zatrzymaniu) {
+		t.pisz("1\n");
+		ASSERT_TRUE(t.czekaj_na(prompt)) << t.ekran;
+		ASSERT_TRUE(t.surowy());
+		kill(t.pid, SIGSTOP);
+		ASSERT_TRUE(czekaj_na_stan(t.pid, true));
+	} else if (kiedy == przy::zejsciu) {
+		t.pisz("10000000\n");
+		ASSERT_TRUE(t.czekaj_na("9990000_", 30000)) << t.ekran.substr(0, 300);
+	}
+	const auto od = std::chrono::steady_clock::now();
+	t.rozlacz();
+	const int status = t.koniec();
+	const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+				std::chrono::steady_clock::now() - od)
+				.count();
+	if (!bez_hup) {
+		EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << status;
+		return;
+	}
+	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+	// A wait for the signal took a second, one for each error.
+	EXPECT_LT(ms, 500) << "waited for a SIGHUP that cannot come";
+}
+
+// A hang-up whose SIGHUP the session's leader passes on late: the run
+// still ends by it, in the descent and at the pause, not by the error.
+TEST(HangUp, AHangUpWhoseSighupComesLateStillEndsTheRunByIt)
+{
+	for (const bool w_pauzie : {false, true}) {
+		SCOPED_TRACE(w_pauzie ? "at the pause" : "in the descent");
+		terminal t({program}, {}, false, sesja::zadanie_pozny_hup);
+		ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
+		t.pisz(w_pauzie ? "1\n" : "10000000\n");
+		ASSERT_TRUE(t.czekaj_na(w_pauzie ? prompt : "9990000_", 30000))
+			<< t.ekran.substr(0, 300);
+		t.rozlacz();
+		const int status = t.koniec();
+		EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGHUP) << status;
+	}
+}
+
+std::string nazwa(const testing::TestParamInfo<std::tuple<przy, bool>> &i)
+{
+	const char *n[] = {"AtTheReply", "InTheDescent", "Stopped"};
+	return std::string(n[static_cast<int>(std::get<0>(i.param))]) +
+	       (std::get<1>(i.param) ? "SighupIgnored" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(HangUp, Rozlaczenie,
+			 testing::Combine(testing::Values(przy::odpowiedzi, przy::zejsciu,
+							  przy::zatrzymaniu),
+					  testing::Bool()),
+			 nazwa);
+
+} // namespace

@@ -1,0 +1,327 @@
+// Job control at a keyboard: Ctrl-Z, fg and bg under both shells, stops the
+// program cannot see, stops and continues in bursts, a run sent to the
+// background.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "kroki.h"
+#include "lancuch.h"
+#include "proces.h"
+#include "terminal.h"
+
+namespace {
+
+TEST(JobControl, StoppedAtThePauseItGivesTheTerminalBackAndResumesRaw)
+{
+	terminal t(bash);
+	const termios przed = w_powloce(t, polecenie, "1\n");
+	zatrzymaj(t);
+	jak_przedtem(t.ustawienia(), przed);
+	// bash hands the terminal back as it found it; the pause must go raw again.
+	dokoncz(t, przed);
+}
+
+TEST(JobControl, StoppedAtTheReplyItStillReadsTheNumberAfterwards)
+{
+	terminal t(bash);
+	t.pisz(polecenie + "\n");
+	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
+	zatrzymaj(t);
+	t.pisz("fg\n");
+	ASSERT_TRUE(t.czekaj_na(program, 10000, t.ekran.find("Stopped"))) << t.ekran;
+	t.pisz("3\n");
+	ASSERT_TRUE(t.czekaj_na(prompt)) << t.ekran;
+	EXPECT_NE(t.ekran.find("3_2 2_1 1_0 " + prompt), std::string::npos) << t.ekran;
+	EXPECT_EQ(t.ekran.find("nie podano"), std::string::npos) << t.ekran;
+	ASSERT_NO_FATAL_FAILURE(nacisnij(t));
+	wyjdz(t);
+}
+
+TEST(JobControl, StoppedJustAsTheKeyArrivesItEndsWithTheTerminalRestored)
+{
+	// The moment after the key, with the terminal given back, is held open.
+	terminal t(dash);
+	const zwloka z;
+	const termios przed = w_powloce(
+		t,
+		"LD_PRELOAD=" + z.sciezka +
+			" ASAN_OPTIONS=verify_asan_link_order=0 ZWLOKA_MS=1500 " + polecenie,
+		"1\n");
+	t.pisz("k");
+	ASSERT_TRUE(t.czekaj_na("[zwloka]")) << t.ekran;
+	zatrzymaj(t);
+	t.pisz("fg\n");
+	t.pisz("echo status=$((40+$?))\n");
+	EXPECT_TRUE(t.czekaj_na("status=40")) << t.ekran;
+	jak_przedtem(t.ustawienia(), przed);
+	wyjdz(t);
+}
+
+TEST(JobControl, StoppedAtThePauseItCanStillBeKilled)
+{
+	terminal t(bash);
+	const termios przed = w_powloce(t, polecenie, "2\n");
+	zatrzymaj(t);
+	// SIGTERM, then SIGCONT, while the shell has the terminal.
+	t.pisz("kill %1; while kill -0 %1 2>/dev/null; do sleep 0.1; done\n");
+	EXPECT_TRUE(t.czekaj_na("Terminated")) << t.ekran;
+	jak_przedtem(t.ustawienia(), przed);
+	wyjdz(t);
+}
+
+// Job control under both shells: a run sent to the background, stopped in
+// other ways, killed while stopped.
+class Powloki : public testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(Powloki, APauseReachedInTheBackgroundLeavesTheTerminalToTheShell)
+{
+	terminal t(GetParam());
+	t.pisz(polecenie + "\n");
+	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
+	const termios przed = t.ustawienia();
+	// A long output, stopped and sent on in the background.
+	t.pisz("1000000\n");
+	ASSERT_TRUE(t.czekaj_na("999000_", 30000)) << t.ekran.substr(0, 300);
+	ASSERT_NO_FATAL_FAILURE(zatrzymaj(t));
+	const auto po_stopie = t.ekran.size();
+	t.pisz("bg\n");
+	ASSERT_TRUE(t.czekaj_na(prompt, 60000, po_stopie)) << t.ekran.substr(po_stopie, 300);
+	usleep(300000);
+	jak_przedtem(t.ustawienia(), przed);
+	// The shell still echoes what is typed at it.
+	const auto po_pauzie = t.ekran.size();
+	t.pisz("echo widac\n");
+	EXPECT_TRUE(t.czekaj_na("echo widac\r\n", 10000, po_pauzie)) << t.ekran.substr(po_pauzie);
+	// Stopped by its read there, as the shell reports.
+	ASSERT_TRUE(t.czekaj_na("Stopped", 10000, po_pauzie)) << t.ekran.substr(po_pauzie);
+	// Back in the foreground, the pause takes the terminal and one key.
+	dokoncz(t, przed);
+}
+
+INSTANTIATE_TEST_SUITE_P(JobControl, Powloki, testing::Values(bash, dash),
+			 [](const auto &i) { return i.index == 0 ? "bash" : "dash"; });
+
+// SIGSTOP, which the program cannot see, at the raw pause; then fg, or
+// first a continue from outside (a process manager's pause and resume),
+// after which the run goes on in the background until its read stops it.
+// Brought back, the pause is raw again, and it ends with the mode it found
+// (dash does not put a job's mode right itself).
+class Sigstop : public testing::TestWithParam<std::tuple<std::vector<std::string>, bool>> {};
+
+TEST_P(Sigstop, StoppedUnseenThePauseIsRawAgainAndGivesBackTheModeItFound)
+{
+	const auto &[powloka, wznowiony] = GetParam();
+	terminal t(powloka);
+	const termios przed = w_powloce(t, polecenie, "1\n");
+	const pid_t p = t.dziecko();
+	ASSERT_GT(p, 0);
+	kill(p, SIGSTOP);
+	ASSERT_TRUE(t.czekaj_na("Stopped")) << t.ekran;
+	if (wznowiony) {
+		kill(p, SIGCONT);
+		usleep(300000);
+		ASSERT_TRUE(czekaj_na_stan(p, true))
+			<< "its read from the background did not stop it";
+	}
+	dokoncz(t, przed);
+}
+
+INSTANTIATE_TEST_SUITE_P(JobControl, Sigstop,
+			 testing::Combine(testing::Values(bash, dash), testing::Bool()),
+			 [](const auto &i) {
+				 return std::string(std::get<0>(i.param) == bash ? "bash"
+										 : "dash") +
+					(std::get<1>(i.param) ? "_ContinuedFromOutside" : "_Fg");
+			 });
+
+TEST(JobControl, KilledWhileStoppedItLeavesAnotherProgramsModeAlone)
+{
+	terminal t(bash);
+	w_powloce(t, polecenie, "1\n");
+	ASSERT_NO_FATAL_FAILURE(zatrzymaj(t));
+	// A program in the foreground takes the terminal raw; the stopped run
+	// gets SIGTERM and SIGCONT meanwhile.
+	// (The quotes keep the echo of the line itself from being taken for it.)
+	t.pisz("stty raw -echo; kill %1; sleep 1; echo zmie''rzone; sleep 1; stty sane\n");
+	ASSERT_TRUE(t.czekaj_na("zmierzone")) << t.ekran;
+	const termios w_trakcie = t.ustawienia();
+	EXPECT_FALSE(w_trakcie.c_lflag & ICANON) << "the foreground program's mode overwritten";
+	EXPECT_FALSE(w_trakcie.c_lflag & ECHO) << "the foreground program's mode overwritten";
+	t.pisz("jobs; echo po=$((40+2))\n");
+	EXPECT_TRUE(t.czekaj_na("po=42")) << t.ekran;
+	wyjdz(t);
+}
+
+// Microseconds, spent busy: a sleep would take far longer.
+void odczekaj_us(int us)
+{
+	const auto koniec = std::chrono::steady_clock::now() + std::chrono::microseconds(us);
+	while (std::chrono::steady_clock::now() < koniec) {
+	}
+}
+
+// Gaps between two signals, spread over the 10-200 us a handler takes to
+// change the terminal (20-150 us opened the races here).
+int odstep(int i)
+{
+	return 10 + i * 7 % 191;
+}
+
+// The program as a shell's foreground job, at the pause with the reply
+// typed ahead; its pid.
+pid_t zadanie_w_pauzie(terminal &t)
+{
+	t.pisz("1\n");
+	if (!t.surowy())
+		return -1;
+	return t.dziecko();
+}
+
+TEST(JobControl, TwoStopsInABurstStopThePauseOnceAndOneContinueTakesItRawAgain)
+{
+	terminal t({program}, {}, false, sesja::zadanie);
+	const pid_t p = zadanie_w_pauzie(t);
+	ASSERT_GT(p, 0) << t.ekran;
+	const przypiete cpu(p);
+	int surowy_w_stopie = 0, dwa_stopy = 0;
+	for (int i = 0; i < 300; i++) {
+		kill(p, SIGTSTP);
+		odczekaj_us(odstep(i));
+		kill(p, SIGTSTP);
+		ASSERT_TRUE(czekaj_na_stan(p, true)) << "not stopped, round " << i;
+		surowy_w_stopie += !gotowany(t.ustawienia());
+		kill(p, SIGCONT);
+		ASSERT_TRUE(t.surowy(5000)) << "not raw again after the continue, round " << i;
+		// A second stop would come within microseconds of the continue.
+		usleep(3000);
+		if (stan(p) == 'T') {
+			dwa_stopy++;
+			kill(p, SIGCONT);
+			ASSERT_TRUE(czekaj_na_stan(p, false));
+		}
+	}
+	EXPECT_EQ(surowy_w_stopie, 0) << "of 300 stops the terminal was left raw";
+	EXPECT_EQ(dwa_stopy, 0) << "of 300 bursts stopped the pause twice";
+	t.pisz("k");
+	EXPECT_EQ(t.koniec(), 0);
+	EXPECT_TRUE(gotowany(t.ustawienia()));
+}
+
+// The job stopped at the pause by a Ctrl-Z; its pid.
+pid_t zatrzymane_w_pauzie(terminal &t)
+{
+	const pid_t p = zadanie_w_pauzie(t);
+	if (p > 0) {
+		kill(p, SIGTSTP);
+		if (!czekaj_na_stan(p, true))
+			return -1;
+	}
+	return p;
+}
+
+TEST(JobControl, AContinueFollowedAtOnceByAStopLeavesTheTerminalCookedWhileStopped)
+{
+	terminal t({program}, {}, false, sesja::zadanie);
+	const pid_t p = zatrzymane_w_pauzie(t);
+	ASSERT_GT(p, 0) << t.ekran;
+	const przypiete cpu(p);
+	int surowy_w_stopie = 0;
+	for (int i = 0; i < 500; i++) {
+		kill(p, SIGCONT);
+		odczekaj_us(odstep(i));
+		kill(p, SIGTSTP);
+		ASSERT_TRUE(czekaj_na_stan(p, true)) << "not stopped, round " << i;
+		// Whatever the program still does on its way to the stop is done.
+		usleep(1000);
+		surowy_w_stopie += stan(p) == 'T' && !gotowany(t.ustawienia());
+	}
+	EXPECT_EQ(surowy_w_stopie, 0) << "of 500 stops the terminal was left raw";
+	kill(p, SIGCONT);
+	ASSERT_TRUE(t.surowy(5000));
+	t.pisz("k");
+	EXPECT_EQ(t.koniec(), 0);
+}
+
+TEST(JobControl, AContinueFollowedAtOnceByAnInterruptNeverLeavesTheTerminalRaw)
+{
+	int surowy_po_smierci = 0;
+	for (int i = 0; i < 300; i++) {
+		terminal t({program}, {}, false, sesja::zadanie);
+		const pid_t p = zatrzymane_w_pauzie(t);
+		ASSERT_GT(p, 0) << t.ekran;
+		const przypiete cpu(p);
+		kill(p, SIGCONT);
+		odczekaj_us(odstep(i));
+		kill(p, SIGINT);
+		ASSERT_EQ(t.koniec(), (128 + SIGINT) << 8) << "round " << i;
+		surowy_po_smierci += !gotowany(t.ustawienia());
+	}
+	EXPECT_EQ(surowy_po_smierci, 0) << "of 300 deaths left the terminal raw";
+}
+
+TEST(JobControl, WithToStopARunSentToTheBackgroundStopsAtItsNextWrite)
+{
+	terminal t(bash);
+	t.pisz("stty tostop; " + polecenie + "\n");
+	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
+	t.pisz("30000000\n");
+	ASSERT_TRUE(t.czekaj_na("29999000_", 30000)) << t.ekran.substr(0, 300);
+	ASSERT_NO_FATAL_FAILURE(zatrzymaj(t));
+	const pid_t p = t.dziecko();
+	ASSERT_GT(p, 0);
+	const auto po_stopie = t.ekran.size();
+	t.pisz("bg\n");
+	ASSERT_TRUE(t.czekaj_na("bg\r\n", 10000, po_stopie)) << t.ekran.substr(po_stopie, 300);
+	const auto od = t.ekran.find("bg\r\n", po_stopie) + 4;
+	// It runs on, in the background, until its next write stops it.
+	const auto start = std::chrono::steady_clock::now();
+	bool zatrzymany = false;
+	while (!zatrzymany && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+		t.czekaj_na("\x01", 10, t.ekran.size());
+		zatrzymany = stan(p) == 'T';
+	}
+	EXPECT_TRUE(zatrzymany) << "still running 5 s after bg";
+	// And it stays stopped: nothing more comes.
+	t.czekaj_na("\x01", 500, t.ekran.size());
+	EXPECT_EQ(stan(p), 'T');
+	EXPECT_LT(t.ekran.size() - od, 64u << 10) << "bytes written in the background";
+	kill(p, SIGKILL);
+	t.pisz("wait; echo koniec=$((40+2))\n");
+	EXPECT_TRUE(t.czekaj_na("koniec=42", 10000, od)) << t.ekran.substr(t.ekran.size() - 300);
+}
+
+// A continue that comes while the run is still on its way to a stop (its
+// terminal being given back, held open here) cancels the stop, as the
+// kernel drops a stop it still holds: the run goes on, raw again.
+TEST(JobControl, AContinueWhileTheStopGivesTheTerminalBackCancelsTheStop)
+{
+	const zwloka z;
+	terminal t({program},
+		   {"LD_PRELOAD=" + z.sciezka, "ASAN_OPTIONS=verify_asan_link_order=0",
+		    "ZWLOKA_MS=500"},
+		   false, sesja::zadanie);
+	const termios przed = t.ustawienia();
+	do_pauzy(t, "1\n");
+	const pid_t p = t.dziecko();
+	ASSERT_GT(p, 0);
+	kill(p, SIGTSTP);
+	ASSERT_TRUE(t.czekaj_na("[zwloka]")) << t.ekran;
+	kill(p, SIGCONT);
+	usleep(800000);
+	EXPECT_NE(stan(p), 'T') << "stopped after the continue";
+	kill(p, SIGCONT);
+	EXPECT_TRUE(t.surowy(5000)) << "not raw again";
+	t.pisz("k");
+	EXPECT_EQ(t.koniec(), 0) << t.ekran;
+	jak_przedtem(t.ustawienia(), przed);
+}
+
+} // namespace
