@@ -46,11 +46,8 @@ TEST_P(Awaria, AFaultOnEitherThreadEndsTheRunWithTheTerminalGivenBack)
 {
 	POTRZEBNE(GDB);
 	const auto [sygnalowy, sig] = GetParam();
-	// No core left behind by the test; the sanitizer's own handlers, which
-	// report and exit, left out.
-	terminal t({"/bin/sh", "-c", "ulimit -c 0; exec \"$0\"", program},
-		   {"ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:"
-		    "handle_abort=0"});
+	// No core left behind by the test.
+	terminal t({"/bin/sh", "-c", "ulimit -c 0; exec \"$0\"", program}, {bez_sanitizera});
 	termios przed{};
 	do_pauzy(t, "1\n", &przed);
 	const auto inne = watki(t.pid);

@@ -132,3 +132,9 @@ przypiete::~przypiete()
 {
 	sched_setaffinity(0, sizeof stare, &stare);
 }
+
+std::string nazwa_chwili(chwila c, bool flaga, const char *dopisek)
+{
+	const char *n[] = {"AtTheReply", "InTheOutput", "AtThePause"};
+	return std::string(n[static_cast<int>(c)]) + (flaga ? dopisek : "");
+}

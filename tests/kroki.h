@@ -27,6 +27,17 @@ inline const std::vector<std::string> dash = {"/bin/dash", "-i"};
 // terminal's settings as the program found them.
 void do_pauzy(terminal &t, const std::string &odpowiedz, termios *przed = nullptr);
 
+// Where in the run a test steps in: at the reply, in the output, at the
+// pause; and a table's row name for it, with dopisek where the row's flag
+// is set.
+enum class chwila { odpowiedz, wyjscie, pauza };
+std::string nazwa_chwili(chwila c, bool flaga, const char *dopisek);
+
+// The sanitizer's own handlers of the faults' signals (and of abort),
+// which report and exit, left out: the program's handle them.
+inline const std::string bez_sanitizera =
+	"ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0";
+
 // The settings the program must leave: compared field by field.
 void jak_przedtem(const termios &a, const termios &b);
 bool gotowany(const termios &t);

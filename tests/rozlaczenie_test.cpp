@@ -24,9 +24,8 @@ namespace {
 // and the run ends by it, not by the read or write error that follows
 // from it. Where SIGHUP is ignored (as nohup-style launchers leave it), no
 // such signal can come: the error ends the run at once, exit 1.
-enum class przy { odpowiedzi, zejsciu, zatrzymaniu };
 
-class Rozlaczenie : public testing::TestWithParam<std::tuple<przy, bool>> {};
+class Rozlaczenie : public testing::TestWithParam<std::tuple<chwila, bool>> {};
 
 TEST_P(Rozlaczenie, AHangUpEndsTheRunBySighupOrAtOnceWhereItIsIgnored)
 {
@@ -36,13 +35,13 @@ TEST_P(Rozlaczenie, AHangUpEndsTheRunBySighupOrAtOnceWhereItIsIgnored)
 		argv = {"/bin/sh", "-c", "trap '' HUP; exec \"$0\"", program};
 	terminal t(argv);
 	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
-	if (kiedy == przy::zatrzymaniu) {
+	if (kiedy == chwila::pauza) {
 		t.pisz("1\n");
 		ASSERT_TRUE(t.czekaj_na(prompt)) << t.ekran;
 		ASSERT_TRUE(t.surowy());
 		kill(t.pid, SIGSTOP);
 		ASSERT_TRUE(czekaj_na_stan(t.pid, true));
-	} else if (kiedy == przy::zejsciu) {
+	} else if (kiedy == chwila::wyjscie) {
 		t.pisz("10000000\n");
 		ASSERT_TRUE(t.czekaj_na("9990000_", 30000)) << t.ekran.substr(0, 300);
 	}
@@ -57,8 +56,9 @@ TEST_P(Rozlaczenie, AHangUpEndsTheRunBySighupOrAtOnceWhereItIsIgnored)
 		return;
 	}
 	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-	// A wait for the signal took a second, one for each error.
-	EXPECT_LT(ms, 500) << "waited for a SIGHUP that cannot come";
+	// A wait for the signal takes a second at least, one for each error:
+	// whatever the load, the run ends well before that.
+	EXPECT_LT(ms, 950) << "waited for a SIGHUP that cannot come";
 }
 
 // A hang-up whose SIGHUP the session's leader passes on late: the run
@@ -78,17 +78,13 @@ TEST(HangUp, AHangUpWhoseSighupComesLateStillEndsTheRunByIt)
 	}
 }
 
-std::string nazwa(const testing::TestParamInfo<std::tuple<przy, bool>> &i)
-{
-	const char *n[] = {"AtTheReply", "InTheDescent", "Stopped"};
-	return std::string(n[static_cast<int>(std::get<0>(i.param))]) +
-	       (std::get<1>(i.param) ? "SighupIgnored" : "");
-}
-
 INSTANTIATE_TEST_SUITE_P(HangUp, Rozlaczenie,
-			 testing::Combine(testing::Values(przy::odpowiedzi, przy::zejsciu,
-							  przy::zatrzymaniu),
+			 testing::Combine(testing::Values(chwila::odpowiedz, chwila::wyjscie,
+							  chwila::pauza),
 					  testing::Bool()),
-			 nazwa);
+			 [](const auto &i) {
+				 return nazwa_chwili(std::get<0>(i.param), std::get<1>(i.param),
+						     "SighupIgnored");
+			 });
 
 } // namespace

@@ -21,7 +21,6 @@ namespace {
 // waits for the reply, while its output fills the terminal, or while it
 // waits for the key. The first and the last come with a stop and a
 // continue, after which the kernel tries the read again, now non-blocking.
-enum class chwila { odpowiedz, wyjscie, pauza };
 
 class NieBlokujacy : public testing::TestWithParam<std::tuple<chwila, bool>> {};
 
@@ -73,18 +72,14 @@ TEST_P(NieBlokujacy, TheRunWaitsForTheReplyTheOutputAndTheKeyAsOnABlockingOne)
 	EXPECT_TRUE(t.flagi() & O_NONBLOCK);
 }
 
-std::string nazwa(const testing::TestParamInfo<std::tuple<chwila, bool>> &i)
-{
-	const char *n[] = {"AtTheReply", "InTheOutput", "AtThePause"};
-	return std::string(n[static_cast<int>(std::get<0>(i.param))]) +
-	       (std::get<1>(i.param) ? "NoThread" : "");
-}
-
 INSTANTIATE_TEST_SUITE_P(NonBlocking, NieBlokujacy,
 			 testing::Combine(testing::Values(chwila::odpowiedz, chwila::wyjscie,
 							  chwila::pauza),
 					  testing::Bool()),
-			 nazwa);
+			 [](const auto &i) {
+				 return nazwa_chwili(std::get<0>(i.param), std::get<1>(i.param),
+						     "NoThread");
+			 });
 
 // A read of the key that fails (EIO, for a job its shell left orphaned in
 // the background) is an error as at the reply, never the key.

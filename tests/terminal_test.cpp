@@ -144,7 +144,7 @@ class Sygnaly : public testing::TestWithParam<int> {};
 TEST_P(Sygnaly, TheTerminalIsRestoredWhenASignalEndsThePause)
 {
 	// No core left behind by those that dump one.
-	terminal t({"/bin/sh", "-c", "ulimit -c 0; exec \"$0\"", program});
+	terminal t({"/bin/sh", "-c", "ulimit -c 0; exec \"$0\"", program}, {bez_sanitizera});
 	const termios przed = t.ustawienia();
 	do_pauzy(t, "1\n");
 	kill(t.pid, GetParam());
