@@ -59,9 +59,10 @@ windows: win32 win64
 check: cmake
 	@tests/sprawdz.sh "$(MAKE)" $(or $(JOBS),4) $(native) windows $(obce)
 
-# The quick loop: the release tree's own entries, not the other builds'.
+# The quick loop: the release tree's own entries, not the other builds',
+# nor the memory-cgroup sweeps (pamiec), which make check runs.
 test: release
-	ctest --preset release -j2 -E '/(windows..|konsola32|pakiety|bez_gtest)$$'
+	ctest --preset release -j2 -E '/(windows..|konsola32|pakiety|bez_gtest|pamiec)$$'
 
 # Timing and peak memory against a loop and the plain program (not a test).
 bench: release
