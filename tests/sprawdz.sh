@@ -35,8 +35,12 @@ for t in "$@"; do
 	[ -f "$B/$t/CTestTestfile.cmake" ] && drzewa+=("\"$t\"")
 done
 echo "subdirs(${drzewa[*]})" >"$B/CTestTestfile.cmake"
+# The processors the entries that keep one busy take one of (CMakeLists.txt).
+zasoby=$B/zasoby.json
+echo '{"version": {"major": 1, "minor": 0}, "local": [{"procesory": [{"id": "0", "slots": 4}]}]}' >"$zasoby"
 wyjscie=$B/sprawdz-testy.log
-ctest --test-dir "$B" -j "$rownolegle" --output-on-failure 2>&1 | tee "$wyjscie"
+ctest --test-dir "$B" -j "$rownolegle" --resource-spec-file "$zasoby" --output-on-failure 2>&1 |
+	tee "$wyjscie"
 [ "${PIPESTATUS[0]}" -eq 0 ] || nieudane+=("testy")
 testy=$((SECONDS - poczatek - budowy))
 
