@@ -36,7 +36,7 @@ for t in "$@"; do
 done
 echo "subdirs(${drzewa[*]})" >"$B/CTestTestfile.cmake"
 # The processors the entries that keep one busy take one of (CMakeLists.txt).
-zasoby=$B/zasoby.json
+zasoby=$PWD/$B/zasoby.json
 echo '{"version": {"major": 1, "minor": 0}, "local": [{"procesory": [{"id": "0", "slots": 4}]}]}' >"$zasoby"
 wyjscie=$B/sprawdz-testy.log
 ctest --test-dir "$B" -j "$rownolegle" --resource-spec-file "$zasoby" --output-on-failure 2>&1 |
