@@ -11,11 +11,19 @@ void do_pauzy(terminal &t, const std::string &odpowiedz, termios *przed)
 	if (przed)
 		*przed = t.ustawienia();
 	t.pisz(odpowiedz);
-	ASSERT_TRUE(t.czekaj_na(prompt)) << t.ekran;
-	// The prompt comes first, the switch to raw mode just after it.
-	ASSERT_TRUE(t.surowy()) << "waits for Enter";
+	ASSERT_TRUE(w_pauzie(t)) << "no pause, or not raw: " << t.ekran;
 	EXPECT_FALSE(t.ustawienia().c_lflag & ECHO) << "echoes the key";
 	EXPECT_EQ(t.koniec(300), -1) << "did not wait";
+}
+
+bool w_pauzie(terminal &t, int ms)
+{
+	return t.surowy(ms) && t.czekaj_na(prompt, 2000);
+}
+
+bool po_parach(terminal &t, int ms, std::size_t od)
+{
+	return t.czekaj_na("1_0 ", ms, od) && t.czekaj_na("1_0 " + prompt, 2000, od);
 }
 
 void jak_przedtem(const termios &a, const termios &b)

@@ -23,6 +23,16 @@ inline const std::vector<std::string> bash = {"/bin/bash", "--norc", "--noprofil
 // dash, unlike bash, leaves the terminal as a resumed job left it.
 inline const std::vector<std::string> dash = {"/bin/dash", "-i"};
 
+// Waits until the program is at its pause, raw, with its prompt shown.
+// The pause takes the terminal raw just before the prompt: once raw, the
+// prompt is there at once or never, so a changed prompt fails in seconds.
+bool w_pauzie(terminal &t, int ms = 10000);
+// Waits, from od on, for the last pair, and then for the pause's prompt
+// right behind it: where a pause in the terminal's own mode, or one in the
+// background, shows no raw mode to wait for, a changed prompt fails in
+// seconds too.
+bool po_parach(terminal &t, int ms = 10000, std::size_t od = 0);
+
 // Starts the program, answers and waits at the pause; *przed gets the
 // terminal's settings as the program found them.
 void do_pauzy(terminal &t, const std::string &odpowiedz, termios *przed = nullptr);

@@ -42,7 +42,7 @@ TEST_P(Odmowy, ThePauseLeavesTheModeAloneAndSmallCountsStillRun)
 	const termios przed = t.ustawienia();
 	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
 	t.pisz("5\n");
-	ASSERT_TRUE(t.czekaj_na(prompt)) << t.ekran;
+	ASSERT_TRUE(po_parach(t)) << t.ekran;
 	EXPECT_NE(t.ekran.find("5_4 4_3 3_2 2_1 1_0 "), std::string::npos) << t.ekran;
 	EXPECT_NE(t.ekran.find(std::string("rekurencja: system nie dal ") + GetParam().czego +
 			       ": pauza czeka na Enter\r\n"),

@@ -37,8 +37,7 @@ TEST_P(Rozlaczenie, AHangUpEndsTheRunBySighupOrAtOnceWhereItIsIgnored)
 	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
 	if (kiedy == chwila::pauza) {
 		t.pisz("1\n");
-		ASSERT_TRUE(t.czekaj_na(prompt)) << t.ekran;
-		ASSERT_TRUE(t.surowy());
+		ASSERT_TRUE(w_pauzie(t)) << t.ekran;
 		kill(t.pid, SIGSTOP);
 		ASSERT_TRUE(czekaj_na_stan(t.pid, true));
 	} else if (kiedy == chwila::wyjscie) {
@@ -70,7 +69,7 @@ TEST(HangUp, AHangUpWhoseSighupComesLateStillEndsTheRunByIt)
 		terminal t({program}, {}, false, sesja::zadanie_pozny_hup);
 		ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
 		t.pisz(w_pauzie ? "1\n" : "10000000\n");
-		ASSERT_TRUE(t.czekaj_na(w_pauzie ? prompt : "9990000_", 30000))
+		ASSERT_TRUE(w_pauzie ? po_parach(t) : t.czekaj_na("9990000_", 30000))
 			<< t.ekran.substr(0, 300);
 		t.rozlacz();
 		const int status = t.koniec();

@@ -54,7 +54,7 @@ TEST_P(NieBlokujacy, TheRunWaitsForTheReplyTheOutputAndTheKeyAsOnABlockingOne)
 		usleep(300000);
 		t.nieblokujacy(true);
 	}
-	ASSERT_TRUE(t.czekaj_na("1_0 " + prompt, 30000)) << t.ekran.substr(t.ekran.size() - 300);
+	ASSERT_TRUE(po_parach(t, 30000)) << t.ekran.substr(t.ekran.size() - 300);
 	if (kiedy == chwila::pauza) {
 		if (!bez_watku) {
 			ASSERT_TRUE(t.surowy());

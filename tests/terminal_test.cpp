@@ -121,7 +121,7 @@ TEST(Terminal, ANonBlockingTerminalStillWaitsAndTakesTheWholeOutput)
 	// Far more than the terminal holds at once.
 	const int x = 30000;
 	t.pisz(std::to_string(x) + "\n");
-	ASSERT_TRUE(t.czekaj_na("1_0 " + prompt, 30000)) << t.ekran.substr(0, 200);
+	ASSERT_TRUE(po_parach(t, 30000)) << t.ekran.substr(0, 200);
 	EXPECT_EQ(t.koniec(300), -1) << "did not wait for the key";
 	t.pisz("k");
 	EXPECT_EQ(t.koniec(), 0);

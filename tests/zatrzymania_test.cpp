@@ -38,7 +38,7 @@ TEST(JobControl, StoppedAtTheReplyItStillReadsTheNumberAfterwards)
 	t.pisz("fg\n");
 	ASSERT_TRUE(t.czekaj_na(program, 10000, t.ekran.find("Stopped"))) << t.ekran;
 	t.pisz("3\n");
-	ASSERT_TRUE(t.czekaj_na(prompt)) << t.ekran;
+	ASSERT_TRUE(w_pauzie(t)) << t.ekran;
 	EXPECT_NE(t.ekran.find("3_2 2_1 1_0 " + prompt), std::string::npos) << t.ekran;
 	EXPECT_EQ(t.ekran.find("nie podano"), std::string::npos) << t.ekran;
 	ASSERT_NO_FATAL_FAILURE(nacisnij(t));
@@ -93,7 +93,7 @@ TEST_P(Powloki, APauseReachedInTheBackgroundLeavesTheTerminalToTheShell)
 	ASSERT_NO_FATAL_FAILURE(zatrzymaj(t));
 	const auto po_stopie = t.ekran.size();
 	t.pisz("bg\n");
-	ASSERT_TRUE(t.czekaj_na(prompt, 60000, po_stopie)) << t.ekran.substr(po_stopie, 300);
+	ASSERT_TRUE(po_parach(t, 60000, po_stopie)) << t.ekran.substr(po_stopie, 300);
 	usleep(300000);
 	jak_przedtem(t.ustawienia(), przed);
 	// The shell still echoes what is typed at it.
