@@ -42,40 +42,36 @@ int potok[2] = {-1, -1};
 void (*dzialaj)();
 
 // An ignored signal stays ignored, and one handled already, as by a
-// sanitizer, keeps its handler. False where the system refuses it, or
-// refuses to say what its action is now.
-bool wez(int sig, sigset_t *grupa)
+// sanitizer, keeps its handler. The first signal the system refuses, or
+// will not say the action of, is kept in odmowiony.
+void wez(int sig, sigset_t *grupa, int &odmowiony)
 {
 	struct sigaction a;
-	if (sigaction(sig, nullptr, &a) != 0)
-		return false;
-	if (a.sa_handler != SIG_DFL)
-		return true;
-	if (!lap(sig))
-		return false;
-	sigaddset(&nasze, sig);
-	if (grupa)
-		sigaddset(grupa, sig);
-	return true;
+	const bool znany = sigaction(sig, nullptr, &a) == 0;
+	if (znany && a.sa_handler != SIG_DFL)
+		return;
+	if (znany && lap(sig)) {
+		sigaddset(&nasze, sig);
+		if (grupa)
+			sigaddset(grupa, sig);
+	} else if (odmowiony == 0) {
+		odmowiony = sig;
+	}
 }
 
 // The first signal refused, once every other one is taken; 0 for none.
 int przejmij(sigset_t &konczace)
 {
 	int odmowiony = 0;
-	const auto wez_z = [&](int sig, sigset_t *grupa) {
-		if (!wez(sig, grupa) && odmowiony == 0)
-			odmowiony = sig;
-	};
 	for (int sig : smiertelne)
-		wez_z(sig, &konczace);
+		wez(sig, &konczace, odmowiony);
 #ifdef SIGRTMIN
 	for (int sig = SIGRTMIN; sig <= SIGRTMAX; sig++)
-		wez_z(sig, &konczace);
+		wez(sig, &konczace, odmowiony);
 #endif
 	for (int sig : stopy)
-		wez_z(sig, nullptr);
-	wez_z(SIGCONT, nullptr);
+		wez(sig, nullptr, odmowiony);
+	wez(SIGCONT, nullptr, odmowiony);
 	return odmowiony;
 }
 
