@@ -194,3 +194,8 @@ poziomy zapytaj(const std::vector<std::string> &argv, const przebieg &o)
 		p.najwiecej;
 	return p;
 }
+
+int kod(const wynik &w)
+{
+	return WIFEXITED(w.status) ? WEXITSTATUS(w.status) : 128 + WTERMSIG(w.status);
+}

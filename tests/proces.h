@@ -53,6 +53,9 @@ inline const std::string program = z_otoczenia("REKURENCJA_PROGRAM", PROGRAM);
 
 wynik uruchom(const std::vector<std::string> &argv, const przebieg &o = {});
 
+// A run's exit code, or 128 and the signal that ended it, as a shell's $?.
+int kod(const wynik &w);
+
 // The command line that runs program under an emulator given with its
 // options ("qemu-arm-static -cpu arm1176"); "" runs it as it is.
 std::vector<std::string> pod(const std::string &emulator, const std::string &program);

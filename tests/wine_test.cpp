@@ -203,6 +203,16 @@ INSTANTIATE_TEST_SUITE_P(Windows, Wine, testing::Values(wine32, wine64),
 // The console: Wine makes one of a terminal on stdin.
 
 // Starts the command in a console, up to the program's prompt for the count.
+// The reply 3 typed, and the pause waited for: its last pair first (Wine
+// under qemu may take long to show it), then its prompt within seconds, so
+// that a changed prompt fails in seconds, not after the whole wait.
+void do_pauzy_w_konsoli(terminal &t)
+{
+	t.pisz("3\r");
+	ASSERT_TRUE(t.czekaj_na("1_0 ", 60000)) << t.ekran;
+	ASSERT_TRUE(t.czekaj_na("klawisz . . .", 10000)) << t.ekran;
+}
+
 void do_odpowiedzi(terminal &t)
 {
 	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...", 60000)) << t.ekran;
@@ -242,8 +252,7 @@ TEST_P(WineKonsola, OneKeyEndsThePauseWhole)
 	const auto &[b, k] = GetParam();
 	terminal t({b.loader, exe()}, srodowisko_wine(b));
 	do_odpowiedzi(t);
-	t.pisz("3\r");
-	ASSERT_TRUE(t.czekaj_na("klawisz . . .", 60000)) << t.ekran;
+	ASSERT_NO_FATAL_FAILURE(do_pauzy_w_konsoli(t));
 	EXPECT_NE(t.ekran.find("3_2 2_1 1_0 Aby kontynuowac"), std::string::npos) << t.ekran;
 	EXPECT_EQ(t.koniec(500), -1) << "did not wait";
 	t.pisz(k);
@@ -289,8 +298,7 @@ TEST_P(WineCtrlC, EndsTheRunNeverAsASuccess)
 		t.pisz("1000000\r");
 		ASSERT_TRUE(t.czekaj_na("999990_", 60000)) << t.ekran.substr(0, 300);
 	} else if (kiedy == chwila::pauza) {
-		t.pisz("3\r");
-		ASSERT_TRUE(t.czekaj_na("klawisz . . .", 60000)) << t.ekran;
+		ASSERT_NO_FATAL_FAILURE(do_pauzy_w_konsoli(t));
 	}
 	t.pisz("\x03");
 	const int status = t.koniec(30000);
@@ -325,8 +333,7 @@ TEST_P(WineCtrlCEnter, CtrlCAndAKeyJustAfterItNeverHangTheRun)
 	for (int i = 0; i < 4; i++) {
 		terminal t({GetParam().loader, exe()}, srodowisko_wine(GetParam()));
 		do_odpowiedzi(t);
-		t.pisz("3\r");
-		ASSERT_TRUE(t.czekaj_na("klawisz . . .", 60000)) << t.ekran;
+		ASSERT_NO_FATAL_FAILURE(do_pauzy_w_konsoli(t));
 		t.pisz("\x03\r");
 		ASSERT_NE(t.koniec(30000), -1) << "run " << i << ": the keys did not end it";
 	}
@@ -404,8 +411,7 @@ void w_wierszu(const pod_wine &b, const std::string &exe, const klawisz &k)
 			   << "echo wynik=%V%.\r\n";
 	terminal t({b.loader, "cmd", "/c", w_oknach(bat)}, srodowisko_wine(b));
 	do_odpowiedzi(t);
-	t.pisz("3\r");
-	ASSERT_TRUE(t.czekaj_na("klawisz . . .", 60000)) << t.ekran;
+	ASSERT_NO_FATAL_FAILURE(do_pauzy_w_konsoli(t));
 	t.pisz(k);
 	ASSERT_TRUE(t.czekaj_na("nastepne:", 30000)) << t.ekran;
 	EXPECT_FALSE(t.czekaj_na("wynik=", 1000)) << t.ekran;
@@ -646,8 +652,7 @@ TEST_P(WineZdarzenia, ThePauseTakesTheEventsAConsoleSendsAndLeavesNothing)
 			   << "wstrzyknij.exe --czytaj 1500\r\n";
 	terminal t({b.loader, "cmd", "/c", w_oknach(bat)}, srodowisko_wine(b));
 	do_odpowiedzi(t);
-	t.pisz("3\r");
-	ASSERT_TRUE(t.czekaj_na("klawisz . . .", 60000)) << t.ekran;
+	ASSERT_NO_FATAL_FAILURE(do_pauzy_w_konsoli(t));
 	std::ofstream{start};
 	ASSERT_TRUE(t.czekaj_na("przeczytano.", 60000)) << t.ekran;
 	const auto status = t.ekran.find("status=");
