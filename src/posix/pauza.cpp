@@ -21,7 +21,7 @@ bool czekaj_na_klawisz()
 	while ((r = read(STDIN_FILENO, &c, 1)) < 0) {
 		if (errno == EINTR)
 			nadrob();
-		else if (errno != EAGAIN || !doczekaj(STDIN_FILENO, POLLIN))
+		else if (!doczekaj(STDIN_FILENO, POLLIN))
 			break;
 	}
 	// The end of input (a terminal hung up) is no error of its own.

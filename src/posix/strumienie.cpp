@@ -36,7 +36,7 @@ class plik : public std::streambuf {
 			}
 			if (r == 0)
 				return traits_type::eof();
-			if (errno == EINTR || (niegotowy() && doczekaj(fd_, POLLIN)))
+			if (errno == EINTR || doczekaj(fd_, POLLIN))
 				continue;
 			// The stream marks itself bad for a buffer that throws,
 			// and only eof for one that returns it: a failed read is
@@ -61,7 +61,7 @@ class plik : public std::streambuf {
 			const ssize_t r = write(fd_, p, static_cast<std::size_t>(pptr() - p));
 			if (r >= 0)
 				p += r;
-			else if (errno != EINTR && !(niegotowy() && doczekaj(fd_, POLLOUT)))
+			else if (errno != EINTR && !doczekaj(fd_, POLLOUT))
 				return -1;
 		}
 		setp(bufor_, bufor_ + rozmiar_);
@@ -69,11 +69,6 @@ class plik : public std::streambuf {
 	}
 
       private:
-	static bool niegotowy()
-	{
-		return errno == EAGAIN || errno == EWOULDBLOCK;
-	}
-
 	int fd_;
 	char *bufor_;
 	std::size_t rozmiar_;
@@ -88,6 +83,8 @@ char wejscie[8192], wyjscie[8192], bledy[512];
 
 bool doczekaj(int fd, short zdarzenie)
 {
+	if (errno != EAGAIN && errno != EWOULDBLOCK)
+		return false;
 	pollfd p = {fd, zdarzenie, 0};
 	int n;
 	while ((n = poll(&p, 1, -1)) < 0 && errno == EINTR) {
