@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <sched.h>
@@ -42,6 +43,13 @@ void do_pauzy(terminal &t, const std::string &odpowiedz, termios *przed = nullpt
 // is set.
 enum class chwila { odpowiedz, wyjscie, pauza };
 std::string nazwa_chwili(chwila c, bool flaga, const char *dopisek);
+// The names of a table's rows over (chwila, flag), for INSTANTIATE_TEST_SUITE_P.
+inline auto nazwy_chwil(const char *dopisek)
+{
+	return [dopisek](const auto &i) {
+		return nazwa_chwili(std::get<0>(i.param), std::get<1>(i.param), dopisek);
+	};
+}
 
 // The sanitizer's own handlers of the faults' signals (and of abort),
 // which report and exit, left out: the program's handle them.

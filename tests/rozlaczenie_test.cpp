@@ -81,9 +81,6 @@ INSTANTIATE_TEST_SUITE_P(HangUp, Rozlaczenie,
 			 testing::Combine(testing::Values(chwila::odpowiedz, chwila::wyjscie,
 							  chwila::pauza),
 					  testing::Bool()),
-			 [](const auto &i) {
-				 return nazwa_chwili(std::get<0>(i.param), std::get<1>(i.param),
-						     "SighupIgnored");
-			 });
+			 nazwy_chwil("SighupIgnored"));
 
 } // namespace

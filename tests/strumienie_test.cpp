@@ -76,10 +76,7 @@ INSTANTIATE_TEST_SUITE_P(NonBlocking, NieBlokujacy,
 			 testing::Combine(testing::Values(chwila::odpowiedz, chwila::wyjscie,
 							  chwila::pauza),
 					  testing::Bool()),
-			 [](const auto &i) {
-				 return nazwa_chwili(std::get<0>(i.param), std::get<1>(i.param),
-						     "NoThread");
-			 });
+			 nazwy_chwil("NoThread"));
 
 // A read of the key that fails (EIO, for a job its shell left orphaned in
 // the background) is an error as at the reply, never the key.
