@@ -1,0 +1,111 @@
+#include "wine.h"
+
+#include <set>
+
+#include "lancuch.h"
+
+void PrintTo(const pod_wine &b, std::ostream *o)
+{
+	*o << b.nazwa;
+}
+
+const pod_wine wine32 = {.nazwa = "win32",
+			 .loader = "/usr/lib/wine/wine",
+			 .mingw = "i686",
+			 .najwiecej = najwiecej_dla(32),
+			 .gleboko = najwiecej_dla(32),
+			 .emulowany = true};
+const pod_wine wine64 = {.nazwa = "win64",
+			 .loader = "/usr/lib/wine/wine64",
+			 .mingw = "x86_64",
+			 .najwiecej = najwiecej_dla(64),
+			 .gleboko = 300000,
+			 .emulowany = false};
+
+namespace {
+
+const char wineserver[] = "/usr/lib/wine/wineserver";
+
+std::set<std::string> gotowe; // prefixes set up, their servers running
+
+} // namespace
+
+std::vector<std::string> srodowisko_wine(const pod_wine &b)
+{
+	// Wine's server keeps its socket folder in TMPDIR: in the build tree,
+	// so that nothing of it is left in /tmp.
+	return {std::string("WINEPREFIX=") + WINE_PREFIX + b.nazwa,
+		std::string("TMPDIR=") + WINE_PREFIX + "tmp", std::string("WINEARCH=") + b.nazwa,
+		"WINEDEBUG=-all",
+		// No Gecko or Mono, and no menu entries written for the user.
+		"WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d", "DISPLAY="};
+}
+
+przebieg przebieg_wine(const pod_wine &b, std::string wejscie)
+{
+	przebieg o(std::move(wejscie));
+	o.srodowisko = srodowisko_wine(b);
+	return o;
+}
+
+void przygotuj(const pod_wine &b)
+{
+	POTRZEBNE(b.loader);
+	POTRZEBNE(wineserver);
+	if (b.emulowany)
+		POTRZEBNE("/proc/sys/fs/binfmt_misc/qemu-i386");
+	POTRZEBNE(drzewa + "/" + b.nazwa + "/rekurencja.exe");
+	if (!gotowe.insert(b.nazwa).second)
+		return;
+	// One server for the whole suite (it starts only in the prefix's
+	// folder), and Wine's own services started
+	// away from our pipes: a run then starts in a fraction of a second,
+	// and its output ends when it does. Stopped at the suite's end, and
+	// by itself ten idle minutes after a suite that was cut short.
+	uruchom({"/bin/sh", "-c",
+		 "exec </dev/null >/dev/null 2>&1; mkdir -p \"$WINEPREFIX\" \"$TMPDIR\" && \"$0\" "
+		 "-p600 && "
+		 "\"$1\" wineboot --init",
+		 wineserver, b.loader},
+		przebieg_wine(b));
+}
+
+void zatrzymaj_wine()
+{
+	for (const pod_wine *b : {&wine32, &wine64}) {
+		if (gotowe.erase(b->nazwa)) {
+			uruchom({wineserver, "-k"}, przebieg_wine(*b));
+			uruchom({wineserver, "-w"}, przebieg_wine(*b));
+		}
+	}
+}
+
+void do_odpowiedzi(terminal &t)
+{
+	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...", 60000)) << t.ekran;
+	// Wine's console reads the terminal raw; typed before that, Enter
+	// would reach it as a line feed.
+	ASSERT_TRUE(t.surowy()) << "Wine made no console of the terminal";
+}
+
+void do_pauzy_w_konsoli(terminal &t)
+{
+	t.pisz("3\r");
+	ASSERT_TRUE(t.czekaj_na("1_0 ", 60000)) << t.ekran;
+	ASSERT_TRUE(t.czekaj_na("klawisz . . .", 10000)) << t.ekran;
+}
+
+std::string w_oknach(std::string sciezka)
+{
+	for (char &c : sciezka)
+		c = c == '/' ? '\\' : c;
+	return "Z:" + sciezka;
+}
+
+std::string w_cudzyslowie(const std::string &sciezka)
+{
+	// Appended, not added up: GCC 12 takes "x" + s + "x" for an overlap.
+	std::string w = "\"";
+	w += w_oknach(sciezka);
+	return w += '"';
+}
