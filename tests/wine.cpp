@@ -92,7 +92,10 @@ void do_pauzy_w_konsoli(terminal &t)
 {
 	t.pisz("3\r");
 	ASSERT_TRUE(t.czekaj_na("1_0 ", 60000)) << t.ekran;
-	ASSERT_TRUE(t.czekaj_na("klawisz . . .", 10000)) << t.ekran;
+	// The prompt whole, but for its closing blank, which Wine's console
+	// draws as a cursor move.
+	const std::string widoczny = prompt.substr(0, prompt.find_last_not_of(' ') + 1);
+	ASSERT_TRUE(t.czekaj_na("1_0 " + widoczny, 10000)) << t.ekran;
 }
 
 std::string w_oknach(std::string sciezka)
