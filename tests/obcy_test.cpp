@@ -11,6 +11,7 @@
 
 #include <sys/wait.h>
 
+#include "kroki.h"
 #include "lancuch.h"
 #include "pomiar.h"
 #include "proces.h"
@@ -72,7 +73,7 @@ TEST_F(Obcy, OneKeyEndsThePauseAndTheTerminalComesBackAsFound)
 	const termios przed = t.ustawienia();
 	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n", 30000)) << t.ekran;
 	t.pisz("3\n");
-	ASSERT_TRUE(t.czekaj_na("klawisz . . . ", 30000)) << t.ekran;
+	ASSERT_TRUE(po_parach(t, 30000)) << t.ekran;
 	ASSERT_TRUE(t.surowy()) << "waits for Enter";
 	EXPECT_EQ(t.koniec(300), -1) << "did not wait";
 	t.pisz("\x1b[A");
