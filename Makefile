@@ -62,7 +62,7 @@ check: cmake
 # The quick loop: the release tree's own entries, not the other builds',
 # nor the memory-cgroup sweeps (pamiec), which make check runs.
 test: release
-	ctest --preset release -j2 -E '/(windows..|konsola32|pakiety|bez_gtest|pamiec)$$'
+	ctest --preset release -j2 -E '/(windows..|konsola..|pakiety|bez_gtest|pamiec)$$'
 
 # Timing and peak memory against a loop and the plain program (not a test).
 bench: release
