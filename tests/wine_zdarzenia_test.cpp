@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,18 @@ std::vector<zdarzenia> plany()
 	};
 }
 
+// How long the next program reads: to the plan's end and a little more
+// (what the pause leaves has come by then), but no longer than 1.5 s: a
+// longer plan sends a record at least that often, and one left shows.
+int czytaj_ms(const std::string &plan)
+{
+	int ms = 300;
+	std::istringstream s(plan);
+	for (std::string l; std::getline(s, l);)
+		ms += std::stoi(l);
+	return std::min(ms, 1500);
+}
+
 using WineZdarzenia = WineTest<std::tuple<pod_wine, zdarzenia>>;
 
 // The program at its pause in a command window, the instrument started
@@ -230,7 +243,7 @@ TEST_P(WineZdarzenia, ThePauseTakesTheEventsAConsoleSendsAndLeavesNothing)
 			   << "\r\nstart /b wstrzyknij.exe " << w_cudzyslowie(plan) << " "
 			   << w_cudzyslowie(start) << "\r\n"
 			   << w_cudzyslowie(exe()) << "\r\necho status=%errorlevel%.\r\n"
-			   << "wstrzyknij.exe --czytaj 1500\r\n";
+			   << "wstrzyknij.exe --czytaj " << czytaj_ms(z.plan) << "\r\n";
 	terminal t({b.loader, "cmd", "/c", w_oknach(bat)}, srodowisko_wine(b));
 	do_odpowiedzi(t);
 	ASSERT_NO_FATAL_FAILURE(do_pauzy_w_konsoli(t));
