@@ -2,11 +2,8 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -120,29 +117,6 @@ terminal::terminal(const std::vector<std::string> &argv, const std::vector<std::
 	fcntl(master_, F_SETFL, O_NONBLOCK);
 }
 
-// Whatever a run left in its session (the console host Wine starts, a
-// job's processes) goes with it: nothing spins on after its test.
-static void zakoncz_sesje(pid_t sesja)
-{
-	DIR *d = opendir("/proc");
-	if (!d)
-		return;
-	while (const dirent *e = readdir(d)) {
-		const pid_t p = static_cast<pid_t>(std::atoi(e->d_name));
-		std::ifstream f("/proc/" + std::string(e->d_name) + "/stat");
-		std::string stat;
-		if (p <= 0 || !std::getline(f, stat))
-			continue;
-		// pid (comm) state ppid pgrp session: comm may hold anything.
-		int s = 0;
-		const auto k = stat.rfind(')');
-		if (k != std::string::npos &&
-		    std::sscanf(stat.c_str() + k + 1, " %*c %*d %*d %d", &s) == 1 && s == sesja)
-			kill(p, SIGKILL);
-	}
-	closedir(d);
-}
-
 terminal::~terminal()
 {
 	if (!skonczony_ && pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
@@ -152,8 +126,6 @@ terminal::~terminal()
 		kill(pid, SIGKILL);
 		waitpid(pid, nullptr, 0);
 	}
-	if (pid > 0)
-		zakoncz_sesje(pid);
 	close(master_);
 	close(slave_);
 }
