@@ -28,23 +28,6 @@ const char wineserver[] = "/usr/lib/wine/wineserver";
 
 std::set<std::string> gotowe; // prefixes set up, their servers running
 
-// Stops the servers, so that none outlives the tests. Not at a suite's
-// end: the next suite would start them again, and Wine's own services
-// with them, some seconds each under qemu.
-class koniec_wine : public testing::Environment {
-	void TearDown() override
-	{
-		for (const pod_wine *b : {&wine32, &wine64}) {
-			if (gotowe.erase(b->nazwa)) {
-				uruchom({wineserver, "-k"}, przebieg_wine(*b));
-				uruchom({wineserver, "-w"}, przebieg_wine(*b));
-			}
-		}
-	}
-};
-[[maybe_unused]] testing::Environment *const koniec =
-	testing::AddGlobalTestEnvironment(new koniec_wine);
-
 } // namespace
 
 std::vector<std::string> srodowisko_wine(const pod_wine &b)
@@ -74,17 +57,27 @@ void przygotuj(const pod_wine &b)
 	POTRZEBNE(drzewa + "/" + b.nazwa + "/rekurencja.exe");
 	if (!gotowe.insert(b.nazwa).second)
 		return;
-	// One server for the whole test program (it starts only in the
-	// prefix's folder), and Wine's own services started away from our
-	// pipes: a run then starts in a fraction of a second, and its output
-	// ends when it does. Stopped at the end, and by itself ten idle
-	// minutes after a run that was cut short.
+	// One server for the whole suite (it starts only in the prefix's
+	// folder), and Wine's own services started
+	// away from our pipes: a run then starts in a fraction of a second,
+	// and its output ends when it does. Stopped at the suite's end, and
+	// by itself ten idle minutes after a suite that was cut short.
 	uruchom({"/bin/sh", "-c",
 		 "exec </dev/null >/dev/null 2>&1; mkdir -p \"$WINEPREFIX\" \"$TMPDIR\" && \"$0\" "
 		 "-p600 && "
 		 "\"$1\" wineboot --init",
 		 wineserver, b.loader},
 		przebieg_wine(b));
+}
+
+void zatrzymaj_wine()
+{
+	for (const pod_wine *b : {&wine32, &wine64}) {
+		if (gotowe.erase(b->nazwa)) {
+			uruchom({wineserver, "-k"}, przebieg_wine(*b));
+			uruchom({wineserver, "-w"}, przebieg_wine(*b));
+		}
+	}
 }
 
 void do_odpowiedzi(terminal &t)

@@ -27,9 +27,10 @@ extern const pod_wine wine32, wine64;
 std::vector<std::string> srodowisko_wine(const pod_wine &b);
 // A run's options under that build's prefix.
 przebieg przebieg_wine(const pod_wine &b, std::string wejscie = {});
-// Skips, or fails under CI, without the tools; sets the prefix up once,
-// its server kept up to the test program's end.
+// Skips, or fails under CI, without the tools; sets the prefix up once.
 void przygotuj(const pod_wine &b);
+// Stops the servers of the prefixes set up, so that none outlives the tests.
+void zatrzymaj_wine();
 
 // A suite over the builds, alone or each with a second part (P a tuple).
 template <typename P>
@@ -38,6 +39,10 @@ class WineTest : public testing::TestWithParam<P> {
 	void SetUp() override
 	{
 		przygotuj(budowa());
+	}
+	static void TearDownTestSuite()
+	{
+		zatrzymaj_wine();
 	}
 	const pod_wine &budowa() const
 	{
