@@ -35,9 +35,9 @@ for t in "$@"; do
 	[ -f "$B/$t/CTestTestfile.cmake" ] && drzewa+=("\"$t\"")
 done
 echo "subdirs(${drzewa[*]})" >"$B/CTestTestfile.cmake"
-# The processors the entries that keep one busy take one of (CMakeLists.txt).
-zasoby=$PWD/$B/zasoby.json
-echo '{"version": {"major": 1, "minor": 0}, "local": [{"procesory": [{"id": "0", "slots": 4}]}]}' >"$zasoby"
+# The processors the entries that keep one busy take one of, as the
+# release tree declares them (CMakeLists.txt).
+zasoby=$PWD/$B/release/zasoby.json
 wyjscie=$B/sprawdz-testy.log
 ctest --test-dir "$B" -j "$rownolegle" --resource-spec-file "$zasoby" --output-on-failure 2>&1 |
 	tee "$wyjscie"
