@@ -38,13 +38,13 @@ class WineTest : public testing::TestWithParam<P> {
       protected:
 	void SetUp() override
 	{
-		przygotuj(budowa());
+		przygotuj(wine());
 	}
 	static void TearDownTestSuite()
 	{
 		zatrzymaj_wine();
 	}
-	const pod_wine &budowa() const
+	const pod_wine &wine() const
 	{
 		if constexpr (std::is_same_v<P, pod_wine>)
 			return this->GetParam();
@@ -53,7 +53,7 @@ class WineTest : public testing::TestWithParam<P> {
 	}
 	std::string exe(const std::string &nazwa = "rekurencja.exe") const
 	{
-		return drzewa + "/" + budowa().nazwa + "/" + nazwa;
+		return drzewa + "/" + wine().nazwa + "/" + nazwa;
 	}
 };
 
