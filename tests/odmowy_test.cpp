@@ -102,10 +102,22 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NoThread, WithNoThreadTheMainStackRunsWhatFitsAndARefusalSaysHowMuch)
 {
 	const std::string odmowy = z_otoczenia("REKURENCJA_ODMOWY", ODMOWY);
-	for (const long kib : {2048L, 1024L}) {
-		SCOPED_TRACE("ulimit -s " + std::to_string(kib));
+	// The environment and the arguments lie on the main stack too: a
+	// large one (the kernel allows a quarter of the limit, 128 KiB a
+	// string) must still leave room for the largest count named.
+	std::vector<std::string> duze;
+	for (const char *n : {"DUZE1=", "DUZE2=", "DUZE3="})
+		duze.push_back(n + std::string(100 << 10, 'x'));
+	const struct {
+		long kib;
+		std::vector<std::string> srodowisko;
+	} wiersze[] = {{2048, {}}, {1024, {}}, {2048, duze}};
+	for (const auto &[kib, srodowisko] : wiersze) {
+		SCOPED_TRACE("ulimit -s " + std::to_string(kib) + ", environment +" +
+			     std::to_string(srodowisko.size() * duze[0].size()) + " B");
 		przebieg o("1000\n");
 		o.stos = kib << 10;
+		o.srodowisko = srodowisko;
 		wynik w = uruchom({odmowy, "watki", program}, o);
 		if (w.status == 77 << 8 && !pod_ci())
 			GTEST_SKIP() << w.err;

@@ -1,10 +1,15 @@
 // The end of `make check`: every entry counted and named however it ended.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
+#include "kroki.h"
 #include "proces.h"
+#include "terminal.h"
+#include "windows.h"
 
 namespace {
 
@@ -46,6 +51,78 @@ TEST(Check, EveryEntryIsCountedAndEveryFailureNamedWithHowItEnded)
 		<< w.out;
 	for (const char *wpis : {"abrt", "nie_przechodzi", "pomija", "przechodzi", "segv"})
 		EXPECT_NE(w.out.find(std::string("\n") + wpis + " "), std::string::npos) << wpis;
+}
+
+// ctest's own failure (a step of its own, not an entry) fails the check
+// even where every entry passed; so does a failed build.
+TEST(Check, AFailedStepFailsTheCheckWhereEveryEntryPassed)
+{
+	const tymczasowy folder("kroki");
+	std::ofstream(folder.sciezka + "/wyjscie")
+		<< "1/1 Test #1: release/dialog ...................   Passed    0.35 sec\n";
+	for (const char *krok : {"testy", "budowa win32"}) {
+		SCOPED_TRACE(krok);
+		const wynik w =
+			uruchom({std::string(ZRODLA) + "/tests/podsumowanie.sh",
+				 folder.sciezka + "/wyjscie", folder.sciezka + "/brak", krok});
+		EXPECT_NE(w.status, 0) << w.out;
+		EXPECT_NE(w.out.find(std::string("== nieudane\n") + krok +
+				     "\n"
+				     "1 passed, 1 failed, 0 skipped\n"),
+			  std::string::npos)
+			<< w.out;
+	}
+}
+
+// The test program's own end: a skip is exit 77 (not run) only where
+// nothing failed, and under CI a failure; a failure is never hidden behind
+// a skip. The three tests below are run by it alone, on purpose.
+TEST(DISABLED_Wzorzec, Przechodzi) {}
+TEST(DISABLED_Wzorzec, Pomija)
+{
+	GTEST_SKIP() << "wzorzec";
+}
+TEST(DISABLED_Wzorzec, NiePrzechodzi)
+{
+	FAIL() << "wzorzec";
+}
+
+TEST(Check, TheTestProgramExitsFailedWhereATestFailedWhateverElseSkipped)
+{
+	struct {
+		const char *filtr, *ci;
+		int kod;
+	} const wiersze[] = {
+		{"Przechodzi", "false", 0},
+		{"Pomija", "false", 77},
+		{"Pomija", "true", 1},
+		{"NiePrzechodzi", "false", 1},
+		{"Pomija:DISABLED_Wzorzec.NiePrzechodzi", "false", 1},
+		{"NiePrzechodzi:DISABLED_Wzorzec.Pomija", "true", 1},
+	};
+	for (const auto &w : wiersze) {
+		SCOPED_TRACE(std::string(w.filtr) + " CI=" + w.ci);
+		przebieg o;
+		o.srodowisko = {std::string("CI=") + w.ci};
+		const wynik r = uruchom({"/proc/self/exe", "--gtest_also_run_disabled_tests",
+					 std::string("--gtest_filter=DISABLED_Wzorzec.") + w.filtr},
+					o);
+		EXPECT_EQ(kod(r), w.kod) << r.out;
+	}
+}
+
+// The tests' home keeps no shell history: an interactive shell run as the
+// tests run it writes none there.
+TEST(Check, AnInteractiveShellOfTheTestsLeavesNoHistoryInTheirHome)
+{
+	const std::string historia = std::string(std::getenv("HOME")) + "/.bash_history";
+	std::remove(historia.c_str());
+	terminal t(bash);
+	t.pisz("echo jest=$((40+2))\n");
+	ASSERT_TRUE(t.czekaj_na("jest=42")) << t.ekran;
+	t.pisz("exit\n");
+	ASSERT_EQ(t.koniec(), 0) << t.ekran;
+	EXPECT_FALSE(jest(historia)) << historia;
 }
 
 } // namespace

@@ -298,6 +298,50 @@ TEST(JobControl, WithToStopARunSentToTheBackgroundStopsAtItsNextWrite)
 	EXPECT_TRUE(t.czekaj_na("koniec=42", 10000, od)) << t.ekran.substr(t.ekran.size() - 300);
 }
 
+// Started in the background, a run stops where it first meets the
+// terminal, as any program does there: at the read of the reply, or with
+// tostop at its first write (on the main thread, before any recursion).
+// Brought back with fg, the call the stop interrupted goes on, never
+// reported as interrupted: the run finishes whole, exit 0.
+TEST(JobControl, StartedInTheBackgroundItFinishesWholeOnceBroughtBack)
+{
+	struct {
+		const char *nazwa, *przed, *po;
+		bool klawisz;
+	} const wiersze[] = {
+		{"the read of the reply", "", " &", true},
+		{"its first write, tostop", "stty tostop; ", " <<<3 &", false},
+	};
+	for (const auto &w : wiersze) {
+		SCOPED_TRACE(w.nazwa);
+		terminal t(bash);
+		t.pisz(w.przed + polecenie + w.po + "\n");
+		pid_t p = -1;
+		for (int ms = 0; ms < 10000 && p <= 0; ms += 10) {
+			t.czekaj_na("\x01", 10, t.ekran.size());
+			p = t.dziecko();
+		}
+		ASSERT_GT(p, 0) << t.ekran;
+		ASSERT_TRUE(czekaj_na_stan(p, true, 10000)) << "not stopped: " << t.ekran;
+		const auto od = t.ekran.size();
+		t.pisz("fg\n");
+		ASSERT_TRUE(t.czekaj_na(program, 10000, od)) << t.ekran.substr(od);
+		if (w.klawisz) {
+			t.pisz("3\n");
+			ASSERT_TRUE(w_pauzie(t)) << t.ekran.substr(od);
+			ASSERT_NO_FATAL_FAILURE(nacisnij(t));
+		}
+		t.pisz("echo status=$((40+$?))\n");
+		ASSERT_TRUE(t.czekaj_na("status=4", 10000, od)) << t.ekran.substr(od);
+		const std::string po = t.ekran.substr(od);
+		EXPECT_NE(po.find("status=40"), std::string::npos) << po;
+		EXPECT_NE(t.ekran.find("x_x-1 x-1_x-2 ...\r\n"), std::string::npos) << t.ekran;
+		EXPECT_NE(po.find("3_2 2_1 1_0 " + prompt + "\r\n"), std::string::npos) << po;
+		EXPECT_EQ(t.ekran.find("rekurencja:"), std::string::npos) << t.ekran;
+		wyjdz(t);
+	}
+}
+
 // A continue that comes while the run is still on its way to a stop (its
 // terminal being given back, held open here) cancels the stop, as the
 // kernel drops a stop it still holds: the run goes on, raw again.

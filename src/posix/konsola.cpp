@@ -37,7 +37,7 @@ void obsluz()
 		// A read or write from the background raises these again at
 		// every try until the process stops: one that finds it in the
 		// foreground again is left over from before the continue.
-		if ((sig == SIGTTIN || sig == SIGTTOU) && na_przedzie())
+		if ((sig == SIGTTIN || sig == SIGTTOU) && !w_tle())
 			continue;
 		if (sig != SIGCONT) {
 			oddaj_tryb();

@@ -27,6 +27,16 @@ bool na_przedzie()
 	return p < 0 ? errno == ENOTTY : p == getpgrp();
 }
 
+bool w_tle()
+{
+	for (int fd = 0; fd < 3; fd++) {
+		const pid_t p = tcgetpgrp(fd);
+		if (p >= 0 && p != getpgrp())
+			return true;
+	}
+	return false;
+}
+
 // A stop the program could not see (SIGSTOP) may have left its raw mode
 // behind, which a shell such as dash does not put right: the mode found
 // first is the one to give back.

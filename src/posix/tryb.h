@@ -6,6 +6,10 @@
 // foreground, or it is not its controlling terminal at all, where no job
 // control can stop it.
 bool na_przedzie();
+// Whether a standard stream's terminal has another process group in the
+// foreground, where a read or write raises SIGTTIN or SIGTTOU: stdout may
+// be the terminal where stdin is a file or a pipe.
+bool w_tle();
 
 // The pause's mode, key by key and without echo, where the terminal is
 // ours. The mode to give back is the one found the first time since
