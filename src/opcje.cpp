@@ -48,7 +48,7 @@ wybor dluga(const std::string &a)
 
 std::string pomoc()
 {
-	return "Uzycie: rekurencja [--help | --version]\n"
+	return std::string(uzycie) +
 	       "Pyta o liczbe calkowita x i wypisuje pary x_x-1 x-1_x-2 ... 1_0,\n"
 	       "po jednej na kazde wywolanie funkcji, ktora wywoluje sama siebie.\n"
 	       "\n"

@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 
+// The first line of --help.
+inline constexpr char uzycie[] = "Uzycie: rekurencja [--help | --version]\n";
+
 // What a command line asks for.
 enum class prosba { dialog, pomoc, wersja, blad };
 

@@ -1,5 +1,6 @@
-// This tree's build as the tests see it: its type, its bound, and the
-// figures its probe program prints.
+// This tree's build as the tests see it: its type, and the figures its
+// probe program prints; its bound, najwiecej, is the program's own
+// (ramka.h), as the test program is built for the same machine.
 #pragma once
 
 #include <string>
@@ -9,9 +10,6 @@
 
 // Release, Debug or Asan.
 inline const std::string budowa = z_otoczenia("REKURENCJA_BUDOWA", BUDOWA);
-
-// The bound of a program built for this machine, as the test program is.
-inline const int najwiecej = najwiecej_dla(8 * sizeof(void *));
 
 // What the build reckons a level takes, as its probe prints it.
 inline const poziomy budowy = zapytaj({z_otoczenia("REKURENCJA_POZIOM", POZIOM)});

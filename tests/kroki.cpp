@@ -1,6 +1,8 @@
 #include "kroki.h"
 
+#include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -93,10 +95,14 @@ void dokoncz(terminal &t, const termios &przed)
 	wyjdz(t);
 }
 
-zwloka::zwloka() : sciezka(folder.sciezka + "/libzwloka.so")
+zwloka::zwloka()
 {
-	pion(symlink(z_otoczenia("REKURENCJA_ZWLOKA", ZWLOKA).c_str(), sciezka.c_str()) == 0,
+	const std::string lacze = folder.sciezka + "/libzwloka.so";
+	pion(symlink(z_otoczenia("REKURENCJA_ZWLOKA", ZWLOKA).c_str(), lacze.c_str()) == 0,
 	     "symlink");
+	sciezka = std::filesystem::relative(lacze).string();
+	if (sciezka.find(' ') != std::string::npos)
+		throw std::runtime_error("LD_PRELOAD cannot name " + sciezka);
 }
 
 char stan(pid_t p)

@@ -78,7 +78,9 @@ void wyjdz(terminal &t);
 void dokoncz(terminal &t, const termios &przed);
 
 // The library a test preloads to hold a race window open, at a path with
-// no blank (LD_PRELOAD splits at blanks): a link in a folder of its own.
+// no blank (LD_PRELOAD splits at blanks): a link in a folder of its own in
+// the build tree, named from the test's folder (the program's too), where
+// the path of the build tree itself may hold a blank.
 struct zwloka {
 	zwloka();
 	tymczasowy folder{"zwloka"};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include "opcje.h"
 #include "proces.h"
 
 std::string pary(int x)
@@ -106,7 +107,7 @@ void sprawdz(const przypadek &p, const wynik &w)
 
 std::vector<wywolanie> wywolania(int najwiecej, bool windows)
 {
-	const std::string pomoc = "Uzycie: rekurencja [--help | --version]\n";
+	const std::string pomoc = uzycie;
 	const std::string granica = "Najwieksza liczba w tej wersji: " + std::to_string(najwiecej);
 	const std::string wersja = "rekurencja " WERSJA "\n";
 	std::vector<wywolanie> w = {

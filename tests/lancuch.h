@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ramka.h"
+
 // The two prompt lines, and the pause's prompt, as the program writes them.
 inline const std::string prompty = "Podaj od jakiej liczby x chcesz drukowac funkcje\n"
 				   "x_x-1 x-1_x-2 ...\n";
@@ -32,11 +34,11 @@ class lancuch {
 	int etap_ = 0; // 0: prompts, 1: pairs, 2: tail
 };
 
-// The largest count a build carries out, as the tests state it: its stack
-// must fit the address space of a 32-bit or a 64-bit program.
+// The largest count a build carries out, for a 32-bit or a 64-bit program
+// whatever the test program itself is: its stack must fit the address space.
 constexpr int najwiecej_dla(int bity)
 {
-	return bity == 64 ? 100000000 : 10000000;
+	return bity == 64 ? najwiecej_64 : najwiecej_32;
 }
 
 // A reply and what it must give: the count printed, and what stderr must

@@ -35,15 +35,20 @@ class pominiete : public testing::EmptyTestEventListener {
 // A home of the tests' own, beside the test program in the build tree, as
 // Git's t/ gives each script its trash folder: the shells, Wine and
 // debuggers the tests start write nothing into the user's home, and the
-// interactive shells keep no history at all.
+// interactive shells keep no history at all. Their temporary files go
+// beside it (TMPDIR), so that an entry killed at its limit leaves what it
+// made in the build tree.
 void dom_testow(const char *argv0)
 {
 	char sciezka[4096];
 	const ssize_t n = readlink("/proc/self/exe", sciezka, sizeof sciezka - 1);
-	std::string dom = n > 0 ? std::string(sciezka, static_cast<std::size_t>(n)) : argv0;
-	dom = dom.substr(0, dom.rfind('/') + 1) + "dom";
+	std::string tu = n > 0 ? std::string(sciezka, static_cast<std::size_t>(n)) : argv0;
+	tu = tu.substr(0, tu.rfind('/') + 1);
+	const std::string dom = tu + "dom", tmp = tu + "tmp";
 	mkdir(dom.c_str(), 0700);
+	mkdir(tmp.c_str(), 0700);
 	setenv("HOME", dom.c_str(), 1);
+	setenv("TMPDIR", tmp.c_str(), 1);
 	setenv("HISTFILE", "", 1);
 	unsetenv("XDG_CONFIG_HOME");
 	unsetenv("XDG_DATA_HOME");

@@ -212,8 +212,8 @@ TEST(Pakiety, TheManualPageAndTheChangelogNameTheBuildsVersion)
 {
 	const std::string strona = tresc(STRONA);
 	EXPECT_EQ(strona.find('@'), std::string::npos) << "a figure not filled in";
-	EXPECT_NE(strona.find("do 100000000,"), std::string::npos);
-	EXPECT_NE(strona.find("do 10000000:"), std::string::npos);
+	EXPECT_NE(strona.find("do " + std::to_string(najwiecej_dla(64)) + ","), std::string::npos);
+	EXPECT_NE(strona.find("do " + std::to_string(najwiecej_dla(32)) + ":"), std::string::npos);
 	const std::string zmiany = tresc(ZRODLA "/pakiet/changelog");
 	EXPECT_EQ(zmiany.substr(0, zmiany.find('\n')),
 		  "rekurencja (" + wersja + ") unstable; urgency=medium");

@@ -49,8 +49,7 @@ int ramka_w_kodzie(const std::string &objdump, const std::string &plik)
 	const wynik w = uruchom({objdump, "-d", "--no-show-raw-insn", plik});
 	if (w.status != 0)
 		return 0;
-	// A static function's name, with the underscore 32-bit Windows puts first.
-	const std::regex poczatek("^[0-9a-f]+ <_*ZL10rekurencjai>:$");
+	const std::regex poczatek("^[0-9a-f]+ <" + symbol_rekurencji + ">:$");
 	// Instructions that move the stack pointer in a prologue, x86 (AT&T),
 	// ARM and AArch64, jumps and returns, and the call of the function itself.
 	const std::regex wpis("^ *([0-9a-f]+):\t(\\S+)\\s*(.*)$");
@@ -60,7 +59,7 @@ int ramka_w_kodzie(const std::string &objdump, const std::string &plik)
 	const std::regex cel("^([0-9a-f]+) <");
 	const std::regex skok("^(j[a-z]+|b|b\\.?[a-z]{2}|cbn?z|tbn?z)$");
 	const std::regex powrot("^(ret[lq]?|pop \\{.*pc\\}|bx lr)$");
-	const std::regex wlasna("<_*ZL10rekurencjai>");
+	const std::regex wlasna("<" + symbol_rekurencji + ">");
 	const int slowo = bity(plik) / 8;
 	// push and pop: a word, or on ARM four bytes a register listed.
 	const auto rejestry = [&](const std::string &arg) {
@@ -133,7 +132,8 @@ int ramka_w_kodzie(const std::string &objdump, const std::string &plik)
 void pomiar_poziomu(const poziomy &p, int ramka, bool cien, int n,
 		    const std::function<long(int)> &szczyt)
 {
-	ASSERT_GT(ramka, 0) << "no frame found in the machine code";
+	ASSERT_GT(ramka, 0) << "no frame found in the machine code: no function "
+			    << symbol_rekurencji << " that calls itself";
 	const double kod = cien ? ramka * 9.0 / 8 : ramka;
 	const long maly = szczyt(n), duzy = szczyt(2 * n);
 	const double bajty = (duzy - maly) * 1024.0 / n;

@@ -21,6 +21,11 @@ int bity(const std::string &plik);
 // rekurencja to its call of itself, with the return address. 0 where
 // objdump finds no such call.
 int ramka_w_kodzie(const std::string &objdump, const std::string &plik);
+// The function looked for there, as the linker names it: a static
+// function of one int (with the underscore 32-bit Windows puts first).
+inline const std::string funkcja = "rekurencja";
+inline const std::string symbol_rekurencji =
+	"_*ZL" + std::to_string(funkcja.size()) + funkcja + "i";
 
 // szczyt(x) runs the build with the count x, checks it, and gives its peak
 // resident memory in kB; a level takes (peak at 2n - peak at n) / n. That

@@ -49,13 +49,29 @@ std::vector<std::string> srodowisko(const std::vector<std::string> &dodane)
 
 [[noreturn]] void wykonaj(std::vector<std::string> argv, std::vector<std::string> env)
 {
-	signal(SIGPIPE, SIG_DFL);
+	// Every signal at its default and none held back, whatever the tests
+	// were started with (nohup, or & in a script, ignore some): only an
+	// ignored one outlives the exec.
+	for (int sig = 1; sig < NSIG; sig++) {
+		struct sigaction a;
+		if (sigaction(sig, nullptr, &a) == 0 && a.sa_handler == SIG_IGN)
+			signal(sig, SIG_DFL);
+	}
+	sigset_t s;
+	sigemptyset(&s);
+	sigprocmask(SIG_SETMASK, &s, nullptr);
 	rlimit bez_zrzutu = {0, 0};
 	setrlimit(RLIMIT_CORE, &bez_zrzutu);
 	auto a = wskazniki(argv);
 	auto e = wskazniki(env);
 	execve(a[0], a.data(), e.data());
 	_exit(127);
+}
+
+std::string smietnik()
+{
+	const char *t = std::getenv("TMPDIR");
+	return t && *t ? t : "/tmp";
 }
 
 tymczasowy::tymczasowy(const std::string &nazwa, const std::string &gdzie)

@@ -30,10 +30,15 @@ struct wynik {
 	long rss_kb = 0; // peak resident memory of the process
 };
 
+// The tests' own folder for what they make, in the build tree (TMPDIR, as
+// the test program sets it): an entry killed before its destructors ran
+// leaves nothing outside the build tree.
+std::string smietnik();
+
 // A fresh folder in gdzie, removed with all it holds when it goes out of
 // scope, also when a test stops early.
 struct tymczasowy {
-	explicit tymczasowy(const std::string &nazwa, const std::string &gdzie = "/tmp");
+	explicit tymczasowy(const std::string &nazwa, const std::string &gdzie = smietnik());
 	~tymczasowy();
 	tymczasowy(const tymczasowy &) = delete;
 	tymczasowy &operator=(const tymczasowy &) = delete;

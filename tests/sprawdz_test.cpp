@@ -1,6 +1,7 @@
 // The end of `make check`: every entry counted and named however it ended.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -109,6 +110,28 @@ TEST(Check, TheTestProgramExitsFailedWhereATestFailedWhateverElseSkipped)
 					o);
 		EXPECT_EQ(kod(r), w.kod) << r.out;
 	}
+}
+
+// The programs the tests start get every signal at its default and none
+// held back, as from a shell, however the test program itself was started
+// (nohup, or & in a script, leave some ignored).
+TEST(Check, TheProgramsTheTestsStartGetEverySignalAtItsDefault)
+{
+	const int sygnaly[] = {SIGINT, SIGQUIT, SIGHUP, SIGTERM};
+	struct sigaction ignoruj = {}, dawne[std::size(sygnaly)];
+	ignoruj.sa_handler = SIG_IGN;
+	for (std::size_t i = 0; i < std::size(sygnaly); i++)
+		sigaction(sygnaly[i], &ignoruj, &dawne[i]);
+	sigset_t s, stare;
+	sigemptyset(&s);
+	sigaddset(&s, SIGUSR1);
+	sigprocmask(SIG_BLOCK, &s, &stare);
+	const wynik w = uruchom({"/bin/cat", "/proc/self/status"});
+	sigprocmask(SIG_SETMASK, &stare, nullptr);
+	for (std::size_t i = 0; i < std::size(sygnaly); i++)
+		sigaction(sygnaly[i], &dawne[i], nullptr);
+	EXPECT_NE(w.out.find("\nSigBlk:\t0000000000000000\n"), std::string::npos) << w.out;
+	EXPECT_NE(w.out.find("\nSigIgn:\t0000000000000000\n"), std::string::npos) << w.out;
 }
 
 // The tests' home keeps no shell history: an interactive shell run as the
