@@ -1,6 +1,8 @@
 #include "terminal.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 
@@ -190,12 +192,24 @@ void terminal::pisz(std::string_view b)
 
 void terminal::pisz(const klawisz &k)
 {
+	using namespace std::chrono;
+	przerwa_ms = 0;
+	const auto start = steady_clock::now();
+	auto poprzedni = start;
 	for (std::size_t i = 0; i < k.kawalki.size(); i++) {
-		if (i > 0)
+		if (i > 0) {
 			usleep(static_cast<useconds_t>(k.przerwa > 0 ? k.przerwa * 1000
 								     : 5000 + i * 7000 % 16000));
+			const auto teraz = steady_clock::now();
+			przerwa_ms = std::max(
+				przerwa_ms,
+				static_cast<int>(
+					duration_cast<milliseconds>(teraz - poprzedni).count()));
+		}
 		pisz(k.kawalki[i]);
+		poprzedni = steady_clock::now();
 	}
+	calosc_ms = static_cast<int>(duration_cast<milliseconds>(poprzedni - start).count());
 }
 
 pid_t terminal::dziecko() const
@@ -224,10 +238,17 @@ bool terminal::skonczony()
 	return skonczony_;
 }
 
+// The moment a wait of ms ends, stretched as the machine runs slower.
+static std::chrono::steady_clock::time_point po(int ms)
+{
+	return std::chrono::steady_clock::now() + std::chrono::milliseconds(rozciagnij(ms));
+}
+
 bool terminal::czekaj_na(std::string_view tekst, int ms, std::size_t od)
 {
 	// A program that has ended shows nothing more: no use waiting on.
-	for (int t = 0; t < ms && !skonczony(); t += 10) {
+	for (const auto koniec = po(ms);
+	     std::chrono::steady_clock::now() < koniec && !skonczony();) {
 		if (ekran.find(tekst, od) != std::string::npos)
 			return true;
 		czytaj(10);
@@ -237,12 +258,13 @@ bool terminal::czekaj_na(std::string_view tekst, int ms, std::size_t od)
 
 int terminal::koniec(int ms)
 {
-	for (int t = 0; t <= ms; t += 10) {
+	for (const auto kres = po(ms);;) {
 		if (skonczony())
 			return status_;
+		if (std::chrono::steady_clock::now() >= kres)
+			return -1;
 		czytaj(10);
 	}
-	return -1;
 }
 
 termios terminal::ustawienia() const
@@ -261,7 +283,8 @@ int terminal::flagi() const
 
 bool terminal::surowy(int ms) const
 {
-	for (int t = 0; t < ms && (ustawienia().c_lflag & ICANON); t += 10)
+	for (const auto koniec = po(ms);
+	     std::chrono::steady_clock::now() < koniec && (ustawienia().c_lflag & ICANON);)
 		usleep(10000);
 	return !(ustawienia().c_lflag & ICANON);
 }

@@ -316,12 +316,11 @@ TEST(JobControl, StartedInTheBackgroundItFinishesWholeOnceBroughtBack)
 		SCOPED_TRACE(w.nazwa);
 		terminal t(bash);
 		t.pisz(w.przed + polecenie + w.po + "\n");
-		pid_t p = -1;
-		for (int ms = 0; ms < 10000 && p <= 0; ms += 10) {
-			t.czekaj_na("\x01", 10, t.ekran.size());
-			p = t.dziecko();
-		}
-		ASSERT_GT(p, 0) << t.ekran;
+		// bash names the job's pid: "[1] 1234".
+		ASSERT_TRUE(t.czekaj_na("[1] ")) << t.ekran;
+		const auto numer = t.ekran.find("[1] ") + 4;
+		ASSERT_TRUE(t.czekaj_na("\r\n", 10000, numer)) << t.ekran;
+		const pid_t p = std::stoi(t.ekran.substr(numer));
 		ASSERT_TRUE(czekaj_na_stan(p, true, 10000)) << "not stopped: " << t.ekran;
 		const auto od = t.ekran.size();
 		t.pisz("fg\n");

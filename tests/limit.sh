@@ -1,0 +1,18 @@
+#!/bin/bash
+# Runs an entry within its limit, stretched by how much slower than idle
+# the machine runs (REKURENCJA_ZWOLNIENIE, in percent, as make check
+# measures it once; else zwolnienie.sh measures it now). The entry's tests
+# stretch their own waits alike.
+#   tests/limit.sh SECONDS COMMAND...
+set -u
+limit=$1
+shift
+z=${REKURENCJA_ZWOLNIENIE:-}
+[[ $z =~ ^[0-9]+$ ]] || z=$("$(dirname "$0")/zwolnienie.sh")
+export REKURENCJA_ZWOLNIENIE=$z
+s=$((limit * z / 100))
+# The command and everything it starts in its process group go at the end.
+timeout -k 30 "$s" "$@"
+r=$?
+[ $r -ne 124 ] || echo "POZA LIMITEM: ${s} s (${limit} s, zwolnienie ${z}%)"
+exit $r
