@@ -57,7 +57,7 @@ windows: win32 win64
 # entry's time, every skip and every failure. The tests mostly wait (on
 # Wine, a terminal, a timer): JOBS entries at a time.
 check: cmake
-	@tests/sprawdz.sh "$(MAKE)" $(or $(JOBS),4) $(native) windows $(obce)
+	@tests/sprawdz.sh "$(MAKE)" $(or $(JOBS),6) $(native) windows $(obce)
 
 # The quick loop: the release tree's own entries, not the other builds',
 # nor the memory-cgroup sweeps (pamiec), which make check runs.

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iostream>
 #include <string>
 
 #include <sys/wait.h>
 
+#include "pauza.h"
 #include "proces.h"
 #include "terminal.h"
 #include "wine.h"
@@ -39,9 +41,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 using WineWiersz = WineTest<pod_wine>;
 
+void po_klawiszu(terminal &t);
+
 // In a batch file, as a command window runs one command after another:
 // the program, then a command that reads a line. What that command reads is
-// what is typed for it, whatever came at the pause.
+// what is typed for it, whatever came at the pause. A key whose pieces a
+// loaded machine held back as long as the pause's own gap is no longer
+// one key: that run shows nothing, and is tried again.
 void w_wierszu(const pod_wine &b, const std::string &exe, const klawisz &k)
 {
 	const tymczasowy folder("bat");
@@ -49,10 +55,24 @@ void w_wierszu(const pod_wine &b, const std::string &exe, const klawisz &k)
 	std::ofstream(bat) << "@echo off\r\n"
 			   << w_cudzyslowie(exe) << "\r\nset /p V=nastepne:\r\n"
 			   << "echo wynik=%V%.\r\n";
-	terminal t({b.loader, "cmd", "/c", w_oknach(bat)}, srodowisko_wine(b));
-	do_odpowiedzi(t);
-	ASSERT_NO_FATAL_FAILURE(do_pauzy_w_konsoli(t));
-	t.pisz(k);
+	for (int proba = 1;; proba++) {
+		terminal t({b.loader, "cmd", "/c", w_oknach(bat)}, srodowisko_wine(b));
+		do_odpowiedzi(t);
+		ASSERT_NO_FATAL_FAILURE(do_pauzy_w_konsoli(t));
+		t.pisz(k);
+		if (t.przerwa_ms >= przerwa_ms * 9 / 10 && proba < 5) {
+			std::cout << "the key's pieces " << t.przerwa_ms << " ms apart: again\n";
+			continue;
+		}
+		ASSERT_LT(t.przerwa_ms, przerwa_ms) << "the machine held every try's key back";
+		ASSERT_NO_FATAL_FAILURE(po_klawiszu(t));
+		return;
+	}
+}
+
+// The next command reads what is typed for it, and nothing of the key.
+void po_klawiszu(terminal &t)
+{
 	ASSERT_TRUE(t.czekaj_na("nastepne:", 30000)) << t.ekran;
 	EXPECT_FALSE(t.czekaj_na("wynik=", 1000)) << t.ekran;
 	t.pisz("zz\r");

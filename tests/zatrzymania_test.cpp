@@ -185,7 +185,7 @@ pid_t zadanie_w_pauzie(terminal &t)
 	return t.dziecko();
 }
 
-TEST(JobControl, TwoStopsInABurstStopThePauseOnceAndOneContinueTakesItRawAgain)
+TEST(Races, TwoStopsInABurstStopThePauseOnceAndOneContinueTakesItRawAgain)
 {
 	terminal t({program}, {}, false, sesja::zadanie);
 	const pid_t p = zadanie_w_pauzie(t);
@@ -227,7 +227,7 @@ pid_t zatrzymane_w_pauzie(terminal &t)
 	return p;
 }
 
-TEST(JobControl, AContinueFollowedAtOnceByAStopLeavesTheTerminalCookedWhileStopped)
+TEST(Races, AContinueFollowedAtOnceByAStopLeavesTheTerminalCookedWhileStopped)
 {
 	terminal t({program}, {}, false, sesja::zadanie);
 	const pid_t p = zatrzymane_w_pauzie(t);
@@ -250,7 +250,7 @@ TEST(JobControl, AContinueFollowedAtOnceByAStopLeavesTheTerminalCookedWhileStopp
 	EXPECT_EQ(t.koniec(), 0);
 }
 
-TEST(JobControl, AContinueFollowedAtOnceByAnInterruptNeverLeavesTheTerminalRaw)
+TEST(Races, AContinueFollowedAtOnceByAnInterruptNeverLeavesTheTerminalRaw)
 {
 	int surowy_po_smierci = 0;
 	for (int i = 0; i < 300; i++) {
