@@ -39,17 +39,26 @@ std::vector<pid_t> watki(pid_t p)
 // A genuine fault at the raw pause, made by a debugger sending one thread
 // to address 0, or into abort() (as a failed check of the program's or
 // the library's does): the run ends at once by that signal, the terminal
-// given back.
-class Awaria : public testing::TestWithParam<std::tuple<bool, int>> {};
+// given back. Also where the parent left the signal ignored, which neither
+// the kernel nor abort() heed; the same signal sent from outside is then
+// ignored, as the parent asked.
+class Awaria : public testing::TestWithParam<std::tuple<bool, int, bool>> {};
 
 TEST_P(Awaria, AFaultOnEitherThreadEndsTheRunWithTheTerminalGivenBack)
 {
 	POTRZEBNE(GDB);
-	const auto [sygnalowy, sig] = GetParam();
+	const auto [sygnalowy, sig, zignorowany] = GetParam();
 	// No core left behind by the test.
-	terminal t({"/bin/sh", "-c", "ulimit -c 0; exec \"$0\"", program}, {bez_sanitizera});
+	const std::string pulapka = zignorowany ? "trap '' " + std::to_string(sig) + "; " : "";
+	terminal t({"/bin/sh", "-c", pulapka + "ulimit -c 0; exec \"$0\"", program},
+		   {bez_sanitizera});
 	termios przed{};
 	do_pauzy(t, "1\n", &przed);
+	if (zignorowany) {
+		kill(t.pid, sig);
+		EXPECT_EQ(t.koniec(300), -1) << "the signal from outside was not ignored";
+		EXPECT_TRUE(t.surowy(0)) << "the terminal given back early";
+	}
 	const auto inne = watki(t.pid);
 	ASSERT_EQ(inne.size(), 1u) << "threads at the pause besides the first";
 	const pid_t cel = sygnalowy ? inne[0] : t.pid;
@@ -82,14 +91,16 @@ TEST_P(Awaria, AFaultOnEitherThreadEndsTheRunWithTheTerminalGivenBack)
 	jak_przedtem(t.ustawienia(), przed);
 }
 
-std::string nazwa_awarii(const testing::TestParamInfo<std::tuple<bool, int>> &i)
+std::string nazwa_awarii(const testing::TestParamInfo<std::tuple<bool, int, bool>> &i)
 {
 	return std::string(std::get<0>(i.param) ? "SignalThread" : "MainThread") +
-	       (std::get<1>(i.param) == SIGABRT ? "Abort" : "");
+	       (std::get<1>(i.param) == SIGABRT ? "Abort" : "") +
+	       (std::get<2>(i.param) ? "Ignored" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Crashes, Awaria,
-			 testing::Combine(testing::Bool(), testing::Values(SIGSEGV, SIGABRT)),
+			 testing::Combine(testing::Bool(), testing::Values(SIGSEGV, SIGABRT),
+					  testing::Bool()),
 			 nazwa_awarii);
 
 } // namespace

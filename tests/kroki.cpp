@@ -100,7 +100,10 @@ zwloka::zwloka()
 	const std::string lacze = folder.sciezka + "/libzwloka.so";
 	pion(symlink(z_otoczenia("REKURENCJA_ZWLOKA", ZWLOKA).c_str(), lacze.c_str()) == 0,
 	     "symlink");
-	sciezka = std::filesystem::relative(lacze).string();
+	// The link's own path, not its target's: that may hold a blank.
+	sciezka = "./" + std::filesystem::path(lacze)
+				 .lexically_relative(std::filesystem::current_path())
+				 .string();
 	if (sciezka.find(' ') != std::string::npos)
 		throw std::runtime_error("LD_PRELOAD cannot name " + sciezka);
 }

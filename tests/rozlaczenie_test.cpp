@@ -2,7 +2,9 @@
 // however late it comes, or at once where it is ignored.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <csignal>
 #include <regex>
 #include <string>
@@ -16,6 +18,7 @@
 #include "lancuch.h"
 #include "proces.h"
 #include "terminal.h"
+#include "windows.h"
 
 namespace {
 
@@ -74,6 +77,37 @@ TEST(HangUp, AHangUpWhoseSighupComesLateStillEndsTheRunByIt)
 		t.rozlacz();
 		const int status = t.koniec();
 		EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGHUP) << status;
+	}
+}
+
+// A terminal taken away under the run (vhangup, as at a logout) where
+// SIGHUP is ignored: its reads then end as at the end of input, but it is
+// no reply and no key. The run ends at once, exit 1, with one message
+// (on stderr, here a file: the terminal is gone).
+TEST(HangUp, ATerminalTakenAwayWithSighupIgnoredIsNoEndOfInput)
+{
+	if (geteuid() != 0 && !pod_ci())
+		GTEST_SKIP() << "only root may take a terminal away (vhangup)";
+	const tymczasowy folder("odwolany");
+	const std::string bledy = folder.sciezka + "/stderr";
+	for (const chwila kiedy : {chwila::odpowiedz, chwila::wyjscie, chwila::pauza}) {
+		SCOPED_TRACE(nazwa_chwili(kiedy, false, ""));
+		terminal t({"/bin/sh", "-c", "trap '' HUP; exec \"$0\" 2>\"$1\"", program, bledy});
+		ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
+		if (kiedy == chwila::pauza) {
+			t.pisz("1\n");
+			ASSERT_TRUE(w_pauzie(t)) << t.ekran;
+		} else if (kiedy == chwila::wyjscie) {
+			t.pisz("10000000\n");
+			ASSERT_TRUE(t.czekaj_na("9990000_", 30000)) << t.ekran.substr(0, 300);
+		}
+		ASSERT_TRUE(t.odwolaj()) << std::strerror(errno);
+		const int status = t.koniec();
+		EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+		const std::string bledy_tresc = tresc(bledy);
+		EXPECT_TRUE(std::regex_match(
+			bledy_tresc, std::regex("rekurencja: [^\n]*: Input/output error\n")))
+			<< bledy_tresc;
 	}
 }
 

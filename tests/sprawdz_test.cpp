@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -30,8 +31,8 @@ TEST(Check, EveryEntryIsCountedAndEveryFailureNamedWithHowItEnded)
 		   "add_test(segv /bin/sh -c \"ulimit -c 0; kill -SEGV $$\")\n"
 		   "add_test(abrt /bin/sh -c \"ulimit -c 0; kill -ABRT $$\")\n"
 		   "add_test(pomija /bin/sh pomija.sh)\n"
-		   "set_tests_properties(pomija PROPERTIES SKIP_RETURN_CODE 77 WORKING_DIRECTORY "
-		<< folder.sciezka << ")\n";
+		   "set_tests_properties(pomija PROPERTIES SKIP_RETURN_CODE 77 WORKING_DIRECTORY \""
+		<< folder.sciezka << "\")\n";
 	std::string ctest = CMAKE;
 	ctest.replace(ctest.rfind("cmake"), 5, "ctest");
 	const wynik c = uruchom({ctest, "--test-dir", folder.sciezka});
@@ -130,8 +131,14 @@ TEST(Check, TheProgramsTheTestsStartGetEverySignalAtItsDefault)
 	sigprocmask(SIG_SETMASK, &stare, nullptr);
 	for (std::size_t i = 0; i < std::size(sygnaly); i++)
 		sigaction(sygnaly[i], &dawne[i], nullptr);
-	EXPECT_NE(w.out.find("\nSigBlk:\t0000000000000000\n"), std::string::npos) << w.out;
-	EXPECT_NE(w.out.find("\nSigIgn:\t0000000000000000\n"), std::string::npos) << w.out;
+	// The ordinary signals, 1 to 31, a bit each from the lowest: the
+	// real-time ones above are the C library's own (glibc takes 32 and 33).
+	for (const char *pole : {"\nSigBlk:\t", "\nSigIgn:\t"}) {
+		const auto i = w.out.find(pole);
+		ASSERT_NE(i, std::string::npos) << w.out;
+		const auto maska = std::stoull(w.out.substr(i + std::strlen(pole)), nullptr, 16);
+		EXPECT_EQ(maska & 0x7fffffffULL, 0u) << pole + 1;
+	}
 }
 
 // The tests' home keeps no shell history: an interactive shell run as the

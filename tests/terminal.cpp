@@ -132,6 +132,11 @@ terminal::~terminal()
 	close(slave_);
 }
 
+bool terminal::odwolaj()
+{
+	return ioctl(slave_, TIOCVHANGUP) == 0;
+}
+
 void terminal::rozlacz()
 {
 	close(master_);

@@ -75,6 +75,10 @@ class terminal {
 	pid_t dziecko() const;
 	// Hangs up, as a closed terminal window does: the master side closed.
 	void rozlacz();
+	// Takes the terminal away, as a login manager does at a logout
+	// (vhangup): every open file of it hung up. Only root may; false for
+	// another user.
+	bool odwolaj();
 	// Another program switches the terminal's open file, the one the
 	// program has as 0, 1 and 2, to non-blocking or back.
 	void nieblokujacy(bool tak);

@@ -26,9 +26,10 @@ std::string klaw(int ms, bool wcisniety, int vk, int skan, int znak, int stan)
 }
 
 // Virtual keys and control-key states, as a console gives them.
-constexpr int VK_RETURN = 0x0d, VK_SHIFT = 0x10, VK_CTRL = 0x11, VK_ALT = 0x12, VK_OEM_6 = 0xdd;
+constexpr int VK_RETURN = 0x0d, VK_SHIFT = 0x10, VK_CTRL = 0x11, VK_ALT = 0x12, VK_CAPITAL = 0x14,
+	      VK_LWIN = 0x5b, VK_RWIN = 0x5c, VK_NUMLOCK = 0x90, VK_SCROLL = 0x91, VK_OEM_6 = 0xdd;
 constexpr int prawy_alt = 0x1, lewy_alt = 0x2, lewy_ctrl = 0x8, shift = 0x10, numlock = 0x20,
-	      rozszerzony = 0x100;
+	      scrolllock = 0x40, capslock = 0x80, rozszerzony = 0x100;
 // AltGr, as Windows sends it: the left Ctrl and the right Alt.
 constexpr int altgr = prawy_alt | lewy_ctrl;
 // The scan codes of the keypad's 0 to 9.
@@ -151,13 +152,25 @@ std::vector<zdarzenia> plany()
 		 x + klaw(20, true, 'C', 0x2e, 3, lewy_ctrl) +
 			 klaw(30, false, 'C', 0x2e, 3, lewy_ctrl),
 		 status_ctrl_c, "", false},
-		// Nothing but a key that is pressed ends the pause.
-		{"ModifiersFocusMouseSizeMenuThenAKey",
+		// Nothing but a key that is pressed ends the pause: not the
+		// modifiers, the locks or the Windows keys alone.
+		{"ModifiersLocksFocusMouseSizeMenuThenAKey",
 		 klaw(0, true, VK_SHIFT, 0x2a, 0, shift) + klaw(30, false, VK_SHIFT, 0x2a, 0, 0) +
 			 klaw(30, true, VK_CTRL, 0x1d, 0, lewy_ctrl) +
 			 klaw(30, false, VK_CTRL, 0x1d, 0, 0) +
 			 klaw(30, true, VK_ALT, 0x38, 0, lewy_alt) +
-			 klaw(30, false, VK_ALT, 0x38, 0, 0) + klaw(30, false, 'X', 0x2d, 'x', 0) +
+			 klaw(30, false, VK_ALT, 0x38, 0, 0) +
+			 klaw(30, true, VK_CAPITAL, 0x3a, 0, capslock) +
+			 klaw(30, false, VK_CAPITAL, 0x3a, 0, capslock) +
+			 klaw(30, true, VK_NUMLOCK, 0x45, 0, numlock | rozszerzony) +
+			 klaw(30, false, VK_NUMLOCK, 0x45, 0, numlock | rozszerzony) +
+			 klaw(30, true, VK_SCROLL, 0x46, 0, scrolllock) +
+			 klaw(30, false, VK_SCROLL, 0x46, 0, scrolllock) +
+			 klaw(30, true, VK_LWIN, 0x5b, 0, rozszerzony) +
+			 klaw(30, false, VK_LWIN, 0x5b, 0, rozszerzony) +
+			 klaw(30, true, VK_RWIN, 0x5c, 0, rozszerzony) +
+			 klaw(30, false, VK_RWIN, 0x5c, 0, rozszerzony) +
+			 klaw(30, false, 'X', 0x2d, 'x', 0) +
 			 "30 f 0\n30 f 1\n30 m 10 5\n30 r 100 40\n" +
 			 "30 u 278\n300 p KLAWISZ-TERAZ\n" + "50 " + x.substr(2),
 		 0, "KLAWISZ-TERAZ"},

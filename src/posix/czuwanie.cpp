@@ -24,8 +24,7 @@ const int smiertelne[] = {SIGHUP,    SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGAB
 // What a thread raises by its own deeds, left open in every thread: job
 // control's stops for a background read or write (blocked, they would let
 // a background write through), a failed write's signals, and faults
-// (blocked, the kernel ends the process at once, the terminal as it was
-// left).
+// (blocked, they end the process at once, the terminal left as it was).
 sigset_t z_watku()
 {
 	sigset_t s;
@@ -42,15 +41,17 @@ int potok[2] = {-1, -1};
 void (*dzialaj)();
 
 // An ignored signal stays ignored, and one handled already, as by a
-// sanitizer, keeps its handler. The first signal the system refuses, or
-// will not say the action of, is kept in odmowiony.
+// sanitizer, keeps its handler; but a fault and an abort end the process
+// even where ignored, so their handler is installed (lap). The first
+// signal refused, or whose action is not told, is kept in odmowiony.
 void wez(int sig, sigset_t *grupa, int &odmowiony)
 {
 	struct sigaction a;
 	const bool znany = sigaction(sig, nullptr, &a) == 0;
-	if (znany && a.sa_handler != SIG_DFL)
+	const bool ignorowany = znany && a.sa_handler == SIG_IGN && awaryjny(sig);
+	if (znany && a.sa_handler != SIG_DFL && !ignorowany)
 		return;
-	if (znany && lap(sig)) {
+	if (znany && lap(sig, ignorowany)) {
 		sigaddset(&nasze, sig);
 		if (grupa)
 			sigaddset(grupa, sig);
@@ -113,11 +114,9 @@ int czuwaj(void (*f)(), void (*ratuj)(), const sigset_t &maska)
 	sigset_t konczace;
 	sigemptyset(&nasze);
 	sigemptyset(&konczace);
-	int odmowiony = pipe2(potok, O_CLOEXEC) == 0 && przenies_wyzej(potok[0]) &&
-					przenies_wyzej(potok[1]) &&
-					fcntl(potok[1], F_SETFL, O_NONBLOCK) == 0
-				? 0
-				: -1;
+	const bool budzik = pipe2(potok, O_CLOEXEC) == 0 && przenies_wyzej(potok[0]) &&
+			    przenies_wyzej(potok[1]) && fcntl(potok[1], F_SETFL, O_NONBLOCK) == 0;
+	int odmowiony = budzik ? 0 : -1;
 	// This, the only thread yet, holds every signal back: none is recorded
 	// before the record knows where to wake and which end the run.
 	if (odmowiony == 0) {
@@ -142,7 +141,7 @@ int czuwaj(void (*f)(), void (*ratuj)(), const sigset_t &maska)
 		// whose handler was set here, so it cannot fail.
 		for (int sig = 1; sig < NSIG; sig++)
 			if (sigismember(&nasze, sig))
-				signal(sig, SIG_DFL);
+				signal(sig, zignorowany(sig) ? SIG_IGN : SIG_DFL);
 	}
 	// A valid how and set: it cannot fail.
 	pthread_sigmask(SIG_SETMASK, &s, nullptr);

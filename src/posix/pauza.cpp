@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "konsola.h"
-#include "posix/strumienie.h"
+#include "posix/doczekaj.h"
 
 bool czekaj_na_klawisz()
 {
@@ -24,8 +24,9 @@ bool czekaj_na_klawisz()
 		else if (!doczekaj(STDIN_FILENO, POLLIN))
 			break;
 	}
-	// The end of input (a terminal hung up) is no error of its own.
-	if (r == 0)
+	// The end of input is no error of its own, but for a terminal taken
+	// away (read so only where SIGHUP is ignored).
+	if (r == 0 && !zerwany(STDIN_FILENO))
 		errno = 0;
 	if (r <= 0)
 		przed_bledem();

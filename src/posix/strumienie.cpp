@@ -4,7 +4,7 @@
 // error, only a wait. The file status flags are never changed here, so
 // they are always as the other program left them.
 #include "strumienie.h"
-#include "posix/strumienie.h"
+#include "posix/doczekaj.h"
 
 #include <cerrno>
 #include <ios>
@@ -34,8 +34,10 @@ class plik : public std::streambuf {
 				setg(bufor_, bufor_, bufor_ + r);
 				return traits_type::to_int_type(*gptr());
 			}
-			if (r == 0)
+			if (r == 0 && !zerwany(fd_))
 				return traits_type::eof();
+			if (r == 0)
+				throw std::ios_base::failure("read");
 			if (errno == EINTR || doczekaj(fd_, POLLIN))
 				continue;
 			// The stream marks itself bad for a buffer that throws,
@@ -80,6 +82,15 @@ alignas(plik) unsigned char miejsce[3][sizeof(plik)];
 char wejscie[8192], wyjscie[8192], bledy[512];
 
 } // namespace
+
+bool zerwany(int fd)
+{
+	const int blad = errno;
+	if (!isatty(fd) && errno == EIO)
+		return true;
+	errno = blad;
+	return false;
+}
 
 bool doczekaj(int fd, short zdarzenie)
 {

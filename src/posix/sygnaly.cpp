@@ -18,7 +18,6 @@ std::atomic<bool> przyszedl[NSIG];
 std::atomic<unsigned> wznowienia{0}, stop_po[NSIG];
 sigset_t konczace; // the signals taken that end the run
 int budzik = -1;
-void (*ratuj)();
 
 template <std::size_t n>
 bool jeden_z(int sig, const int (&lista)[n])
@@ -48,29 +47,10 @@ extern "C" void zapisz(int sig)
 	errno = blad;
 }
 
-// A fault has no ordinary code to return to, and on the thread that acts on
-// signals nothing else would: the one handler that acts. The terminal is
-// given back, the default action put back, and the fault, raised again as
-// the handler returns, ends the run with its core. So too the SIGABRT the
-// process raises on itself (abort(): a failed check of its own or of the
-// library's), which abort raises again at once. Sent from outside, either
-// is recorded like any other signal.
-extern "C" void awaria(int sig, siginfo_t *i, void *)
-{
-	const bool sam = (i->si_code == SI_TKILL || i->si_code == SI_USER) && i->si_pid == getpid();
-	if (sig == SIGABRT ? !sam : i->si_code <= 0) {
-		zapisz(sig);
-		return;
-	}
-	ratuj();
-	// A signal that has a handler: it cannot fail.
-	signal(sig, SIG_DFL);
-}
-
 void zapisuj(int b, void (*r)(), const sigset_t &s)
 {
 	budzik = b;
-	ratuj = r;
+	przy_awarii(r);
 	konczace = s;
 }
 
@@ -130,21 +110,4 @@ void domyslnie(int sig)
 		lap(sig);
 	}
 	pthread_sigmask(SIG_SETMASK, &stare, nullptr);
-}
-
-bool lap(int sig)
-{
-	struct sigaction a = {};
-	if (jeden_z(sig, bledy) || sig == SIGABRT) {
-		a.sa_sigaction = awaria;
-		a.sa_flags = SA_SIGINFO;
-	} else {
-		a.sa_handler = zapisz;
-	}
-	// No SA_RESTART: a change of the terminal that a background process may
-	// not make then fails at once, instead of raising SIGTTOU again and
-	// again while the thread that would stop the process waits for it.
-	a.sa_flags |= SA_ONSTACK;
-	sigfillset(&a.sa_mask);
-	return sigaction(sig, &a, nullptr) == 0;
 }

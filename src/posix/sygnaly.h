@@ -40,7 +40,16 @@ void domyslnie(int sig);
 // Between the two halves: where the handlers wake the thread (budzik),
 // what a fault calls (ratuj) and which signals end the run.
 void zapisuj(int budzik, void (*ratuj)(), const sigset_t &konczace);
+// The handler that records (sygnaly.cpp), and what a fault's handler
+// calls before the fault ends the run (awaria.cpp).
+extern "C" void zapisz(int sig);
+void przy_awarii(void (*ratuj)());
+// A fault's signal, or SIGABRT: its handler acts.
+bool awaryjny(int sig);
 // Installs the handler of sig: a fault's (and an abort's) acts, every
-// other one records.
-// False where the system refuses it.
-bool lap(int sig);
+// other one records; one the parent left ignored (zignorowany) acts on
+// the process's own fault only, and the signal from outside stays
+// ignored. False where the system refuses it.
+bool lap(int sig, bool ignorowany = false);
+// Whether sig was ignored when its handler was installed.
+bool zignorowany(int sig);
