@@ -119,6 +119,7 @@ struct zdarzenia {
 	const char *znacznik;        // printed just before the key that ends the pause, or ""
 	bool nic_nie_zostaje = true; // false where the run ends before its releases come
 	const char *pozniej = "";    // printed once the pause must have ended, or ""
+	bool albo_sukces = false;    // 0 too: the run may have ended before kod's cause
 };
 
 void PrintTo(const zdarzenia &z, std::ostream *o)
@@ -215,6 +216,23 @@ std::vector<zdarzenia> plany()
 		 0, ""},
 		// An Alt code typed slowly is still one key.
 		{"AltNumpad0261Slowly", alt_kod({0, 2, 6, 1}, 1500, 0x105), 0, ""},
+		// Ctrl-C signalled by the system on a thread of its own while the
+		// key is still down, so before the pause can end: it ends the run
+		// (the key's release comes after that, for the next program).
+		{"CtrlCSignalledWhileTheKeyIsDown",
+		 klaw(0, true, 'X', 0x2d, 'x', 0) + "20 c 0\n" +
+			 klaw(300, false, 'X', 0x2d, 'x', 0),
+		 status_ctrl_c, "", false},
+		// And as the pause ends (its quiet after the key is 100 ms): before
+		// the end it ends the run, after it the run may be over; never is
+		// a record left, nor is the run left hanging in the handler.
+		{"CtrlCSignalledDuringTheDrain", x + "60 c 0\n", status_ctrl_c, "", true, "", true},
+		{"CtrlCSignalledAsThePauseEnds", x + "100 c 0\n", status_ctrl_c, "", true, "",
+		 true},
+		{"CtrlCSignalledJustAfterThePause", x + "130 c 0\n", status_ctrl_c, "", true, "",
+		 true},
+		{"CtrlBreakSignalledAsThePauseEnds", x + "100 c 1\n", status_ctrl_c, "", true, "",
+		 true},
 		// A paste of 10,000 records is drained at once, not a record at a
 		// time.
 		{"PasteOf10000Records", wklejka(5000) + "1500 p PO-WKLEJCE\n", 0, "", true,
@@ -263,7 +281,8 @@ TEST_P(WineZdarzenia, ThePauseTakesTheEventsAConsoleSendsAndLeavesNothing)
 	std::ofstream{start};
 	ASSERT_TRUE(t.czekaj_na("przeczytano.", 60000)) << t.ekran;
 	const auto status = t.ekran.find("status=");
-	EXPECT_NE(t.ekran.find("status=" + std::to_string(z.kod) + "."), std::string::npos)
+	EXPECT_TRUE(t.ekran.find("status=" + std::to_string(z.kod) + ".") != std::string::npos ||
+		    (z.albo_sukces && t.ekran.find("status=0.") != std::string::npos))
 		<< t.ekran.substr(std::min(status, t.ekran.size()));
 	if (*z.znacznik) {
 		EXPECT_LT(t.ekran.find(z.znacznik), status) << "ended before the key";

@@ -11,6 +11,8 @@
 //   r COLUMNS ROWS              the buffer resized
 //   u ID                        a menu event
 //   p TEXT                      TEXT and a line end on stdout, as a marker
+//   c EVENT                     a control event to the program (0: Ctrl-C,
+//                               1: Ctrl-Break), as the system sends it
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +22,8 @@
 #include <vector>
 
 #include <windows.h>
+
+#include "sterowanie.h"
 
 namespace {
 
@@ -75,6 +79,10 @@ bool rekord(const std::string &linia, INPUT_RECORD &r)
 	} else if (typ == "u") {
 		r.EventType = MENU_EVENT;
 		r.Event.MenuEvent.dwCommandId = static_cast<UINT>(liczba(s));
+	} else if (typ == "c") {
+		if (!sygnal(liczba(s)))
+			pokaz("nie wyslano zdarzenia\r\n");
+		return false;
 	} else {
 		std::string tekst;
 		std::getline(s >> std::ws, tekst);

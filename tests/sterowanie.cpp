@@ -1,0 +1,48 @@
+#include "sterowanie.h"
+
+#include <cwchar>
+
+#include <tlhelp32.h>
+
+namespace {
+
+// A thread at the routine in the process pid, given the event.
+bool w_procesie(DWORD pid, LPTHREAD_START_ROUTINE f, DWORD zdarzenie)
+{
+	const HANDLE p =
+		OpenProcess(PROCESS_CREATE_THREAD | PROCESS_QUERY_INFORMATION |
+				    PROCESS_VM_OPERATION | PROCESS_VM_WRITE | PROCESS_VM_READ,
+			    FALSE, pid);
+	if (!p)
+		return false;
+	const HANDLE t = CreateRemoteThread(
+		p, nullptr, 0, f, reinterpret_cast<void *>(static_cast<ULONG_PTR>(zdarzenie)), 0,
+		nullptr);
+	if (t)
+		CloseHandle(t);
+	CloseHandle(p);
+	return t != nullptr;
+}
+
+} // namespace
+
+bool sygnal(DWORD zdarzenie)
+{
+	// The same system library lies at the same address in every process of
+	// one build.
+	const HMODULE kb = GetModuleHandleW(L"kernelbase.dll");
+	const auto f = kb ? reinterpret_cast<LPTHREAD_START_ROUTINE>(
+				    reinterpret_cast<void (*)()>(GetProcAddress(kb, "CtrlRoutine")))
+			  : nullptr;
+	const HANDLE s = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+	if (!f || s == INVALID_HANDLE_VALUE)
+		return false;
+	bool jest = false;
+	PROCESSENTRY32W p = {};
+	p.dwSize = sizeof p;
+	for (BOOL dalej = Process32FirstW(s, &p); dalej; dalej = Process32NextW(s, &p))
+		if (_wcsicmp(p.szExeFile, L"rekurencja.exe") == 0)
+			jest = w_procesie(p.th32ProcessID, f, zdarzenie) || jest;
+	CloseHandle(s);
+	return jest;
+}
