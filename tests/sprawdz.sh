@@ -20,9 +20,28 @@ krok() { # what, command...
 	[ "${PIPESTATUS[0]}" -eq 0 ] || nieudane+=("$co")
 }
 
+# A tree built on its own, its output kept and then shown whole, so that
+# two builds side by side do not mix their lines; its status in a file.
+budowa() {
+	"$make" --no-print-directory "$1" >"$B/budowa-$1.log" 2>&1
+	echo $? >"$B/budowa-$1.kod"
+}
+
 poczatek=$SECONDS
-for t in "$@"; do
-	krok "budowa $t" "$make" --no-print-directory "$t"
+# The first tree alone (every tree's tests run its test program), then the
+# others two at a time: a small tree's configuring and linking keep one
+# processor busy, and the other takes the next tree meanwhile.
+krok "budowa $1" "$make" --no-print-directory "$1"
+for t in "${@:2}"; do
+	while [ "$(jobs -rp | wc -l)" -ge 2 ]; do
+		wait -n
+	done
+	budowa "$t" &
+done
+wait
+for t in "${@:2}"; do
+	tee -a "$dziennik" <"$B/budowa-$t.log"
+	[ "$(cat "$B/budowa-$t.kod" 2>/dev/null)" = 0 ] || nieudane+=("budowa $t")
 done
 krok "pakiety" "$make" --no-print-directory package
 budowy=$((SECONDS - poczatek))
