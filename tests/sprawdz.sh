@@ -23,11 +23,37 @@ krok() { # what, command...
 # A tree built on its own, its output kept and then shown whole, so that
 # two builds side by side do not mix their lines; its status in a file.
 budowa() {
-	nice -n 19 "$make" --no-print-directory "$1" >"$B/budowa-$1.log" 2>&1
+	"$make" --no-print-directory "$1" >"$B/budowa-$1.log" 2>&1
 	echo $? >"$B/budowa-$1.kod"
 }
 
 poczatek=$SECONDS
+# The first tree alone (every tree's tests run its test program), then the
+# others two at a time: a small tree's configuring and linking keep one
+# processor busy, and the other takes the next tree meanwhile.
+krok "budowa $1" "$make" --no-print-directory "$1"
+for t in "${@:2}"; do
+	while [ "$(jobs -rp | wc -l)" -ge 2 ]; do
+		wait -n
+	done
+	budowa "$t" &
+done
+wait
+for t in "${@:2}"; do
+	tee -a "$dziennik" <"$B/budowa-$t.log"
+	[ "$(cat "$B/budowa-$t.kod" 2>/dev/null)" = 0 ] || nieudane+=("budowa $t")
+done
+krok "pakiety" "$make" --no-print-directory package
+budowy=$((SECONDS - poczatek))
+
+# One ctest run over every tree's entries (the Windows trees have none:
+# the release tree runs their programs), side by side where they share
+# nothing (each entry says what it shares); the longest start first.
+drzewa=()
+for t in "$@"; do
+	[ -f "$B/$t/CTestTestfile.cmake" ] && drzewa+=("\"$t\"")
+done
+echo "subdirs(${drzewa[*]})" >"$B/CTestTestfile.cmake"
 # How much slower than idle the machine runs, measured once for every
 # entry: each stretches its limit and its tests' waits by it (limit.sh).
 REKURENCJA_ZWOLNIENIE=${REKURENCJA_ZWOLNIENIE:-$("$(dirname "$0")/zwolnienie.sh")}
@@ -36,69 +62,10 @@ echo "zwolnienie maszyny: ${REKURENCJA_ZWOLNIENIE}% (100: bezczynna)"
 # The processors the entries that keep one busy take one of, as the
 # release tree declares them (CMakeLists.txt).
 zasoby=$PWD/$B/release/zasoby.json
-
-# The first tree alone (every tree's tests run its test program), and the
-# Windows ones.
-krok "budowa $1" "$make" --no-print-directory "$1"
-reszta=()
-for t in "${@:2}"; do
-	if [ "$t" = windows ]; then
-		krok "budowa $t" "$make" --no-print-directory "$t"
-	else
-		reszta+=("$t")
-	fi
-done
-# The longest chain, the 32-bit Windows console and then its pipes (one
-# 32-bit Wine at a time), starts at once, beside the other builds and
-# then the other entries, which take what processor time it leaves.
-przodem='^release/(konsola32|windows32)$'
-wyjscie_przodem=$B/sprawdz-przodem.log
-: >"$wyjscie_przodem"
-przod=
-if ctest --test-dir "$B/release" -N -R "$przodem" 2>/dev/null | grep -q 'Test *#'; then
-	ctest --test-dir "$B/release" -R "$przodem" --resource-spec-file "$zasoby" \
-		--output-on-failure >"$wyjscie_przodem" 2>&1 &
-	przod=$!
-fi
-# The others two at a time: a small tree's configuring and linking keep
-# one processor busy, and the other takes the next tree meanwhile.
-for t in "${reszta[@]}"; do
-	while [ "$(jobs -rp | grep -vx "${przod:-x}" | wc -l)" -ge 2 ]; do
-		sleep 1
-	done
-	budowa "$t" &
-done
-for j in $(jobs -rp); do
-	[ "$j" = "$przod" ] || wait "$j"
-done
-for t in "${reszta[@]}"; do
-	tee -a "$dziennik" <"$B/budowa-$t.log"
-	[ "$(cat "$B/budowa-$t.kod" 2>/dev/null)" = 0 ] || nieudane+=("budowa $t")
-done
-krok "pakiety" nice -n 19 "$make" --no-print-directory package
-budowy=$((SECONDS - poczatek))
-
-# One ctest run over every tree's other entries (the Windows trees have
-# none: the release tree runs their programs), side by side where they
-# share nothing (each entry says what it shares); the longest start first.
-drzewa=()
-for t in "$@"; do
-	[ -f "$B/$t/CTestTestfile.cmake" ] && drzewa+=("\"$t\"")
-done
-echo "subdirs(${drzewa[*]})" >"$B/CTestTestfile.cmake"
 wyjscie=$B/sprawdz-testy.log
-ctest --test-dir "$B" -j "$rownolegle" --resource-spec-file "$zasoby" -E "$przodem" \
-	--output-on-failure 2>&1 | tee "$wyjscie"
-ctest_ok=${PIPESTATUS[0]}
-if [ -n "$przod" ]; then
-	wait "$przod" || ctest_ok=1
-fi
-[ "$ctest_ok" -eq 0 ] || nieudane+=("testy")
-tee -a "$wyjscie" <"$wyjscie_przodem"
-# Every entry's whole output, for the summary.
-dziennik_testow=$B/sprawdz-dziennik-testow.log
-cat "$B/Testing/Temporary/LastTest.log" "$B/release/Testing/Temporary/LastTest.log" \
-	>"$dziennik_testow" 2>/dev/null
+ctest --test-dir "$B" -j "$rownolegle" --resource-spec-file "$zasoby" --output-on-failure 2>&1 |
+	tee "$wyjscie"
+[ "${PIPESTATUS[0]}" -eq 0 ] || nieudane+=("testy")
 testy=$((SECONDS - poczatek - budowy))
 
 echo
@@ -106,8 +73,8 @@ echo "budowy i pakiety $budowy s, testy $testy s, razem $((budowy + testy)) s"
 echo "== pominiete"
 {
 	grep -h '^POMINIETO' "$dziennik"
-	grep -h '^POMINIETO' "$dziennik_testow" 2>/dev/null
+	grep -h '^POMINIETO' "$B/Testing/Temporary/LastTest.log" 2>/dev/null
 } | sort -u
 # Each entry's time, every failure named with how it ended, and the count.
-"$(dirname "$0")/podsumowanie.sh" "$wyjscie" "$dziennik_testow" \
+"$(dirname "$0")/podsumowanie.sh" "$wyjscie" "$B/Testing/Temporary/LastTest.log" \
 	"${nieudane[@]}"
