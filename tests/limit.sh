@@ -1,8 +1,8 @@
 #!/bin/bash
 # Runs an entry within its limit, stretched by how much slower than idle
-# the machine runs (REKURENCJA_ZWOLNIENIE, in percent, as make check
-# measures it once; else zwolnienie.sh measures it now). The entry's tests
-# stretch their own waits alike.
+# the machine runs for it, at its own priority, as it starts (measured by
+# zwolnienie.sh, unless REKURENCJA_ZWOLNIENIE gives the figure, in
+# percent). The entry's tests stretch their own waits alike.
 #   tests/limit.sh SECONDS COMMAND...
 set -u
 limit=$1
