@@ -33,12 +33,10 @@ std::set<std::string> gotowe; // prefixes set up, their servers running
 std::vector<std::string> srodowisko_wine(const pod_wine &b)
 {
 	// Wine's server keeps its socket folder in TMPDIR: in the build tree,
-	// so that nothing of it is left in /tmp. An entry that runs beside
-	// another of the same build names prefixes of its own: a suite's end
-	// stops its prefix's server, and whatever runs there.
-	static const std::string prefiks = z_otoczenia("REKURENCJA_WINE", WINE_PREFIX);
-	return {"WINEPREFIX=" + prefiks + b.nazwa, "TMPDIR=" + prefiks + "tmp",
-		std::string("WINEARCH=") + b.nazwa, "WINEDEBUG=-all",
+	// so that nothing of it is left in /tmp.
+	return {std::string("WINEPREFIX=") + WINE_PREFIX + b.nazwa,
+		std::string("TMPDIR=") + WINE_PREFIX + "tmp", std::string("WINEARCH=") + b.nazwa,
+		"WINEDEBUG=-all",
 		// No Gecko or Mono, and no menu entries written for the user.
 		"WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d", "DISPLAY="};
 }
