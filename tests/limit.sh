@@ -1,14 +1,18 @@
 #!/bin/bash
 # Runs an entry within its limit, stretched by how much slower than idle
-# the machine runs for it, at its own priority, as it starts (measured by
-# zwolnienie.sh, unless REKURENCJA_ZWOLNIENIE gives the figure, in
-# percent). The entry's tests stretch their own waits alike.
+# the machine runs for it (REKURENCJA_ZWOLNIENIE, in percent, as make
+# check measured it at its start; measured by zwolnienie.sh as the entry
+# starts where it is not given, or where the entry runs at a low
+# priority, which other work slows far more). The entry's tests stretch
+# their own waits alike.
 #   tests/limit.sh SECONDS COMMAND...
 set -u
 limit=$1
 shift
 z=${REKURENCJA_ZWOLNIENIE:-}
-[[ $z =~ ^[0-9]+$ ]] || z=$("$(dirname "$0")/zwolnienie.sh")
+if ! [[ $z =~ ^[0-9]+$ ]] || [ "$(nice)" -gt 0 ]; then
+	z=$("$(dirname "$0")/zwolnienie.sh")
+fi
 export REKURENCJA_ZWOLNIENIE=$z
 s=$((limit * z / 100))
 # The command and everything it starts in its process group go at the end.

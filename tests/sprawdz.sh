@@ -54,10 +54,12 @@ for t in "$@"; do
 	[ -f "$B/$t/CTestTestfile.cmake" ] && drzewa+=("\"$t\"")
 done
 echo "subdirs(${drzewa[*]})" >"$B/CTestTestfile.cmake"
-# How much slower than idle the machine runs now: each entry measures it
-# again as it starts, at its own priority, and stretches its limit and
-# its tests' waits by it (limit.sh).
-echo "zwolnienie maszyny: $("$(dirname "$0")/zwolnienie.sh")% (100: bezczynna)"
+# How much slower than idle the machine runs, measured once for the
+# entries (those at a low priority measure it again as they start): each
+# stretches its limit and its tests' waits by it (limit.sh).
+REKURENCJA_ZWOLNIENIE=${REKURENCJA_ZWOLNIENIE:-$("$(dirname "$0")/zwolnienie.sh")}
+export REKURENCJA_ZWOLNIENIE
+echo "zwolnienie maszyny: ${REKURENCJA_ZWOLNIENIE}% (100: bezczynna)"
 # The processors the entries that keep one busy take one of, as the
 # release tree declares them (CMakeLists.txt).
 zasoby=$PWD/$B/release/zasoby.json
