@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "pauza.h"
+
 void do_pauzy(terminal &t, const std::string &odpowiedz, termios *przed)
 {
 	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
@@ -93,6 +95,11 @@ void dokoncz(terminal &t, const termios &przed)
 	EXPECT_TRUE(t.czekaj_na("status=40")) << t.ekran;
 	jak_przedtem(t.ustawienia(), przed);
 	wyjdz(t);
+}
+
+bool wstrzymany(const terminal &t)
+{
+	return t.przerwa_ms >= przerwa_ms * 9 / 10 || t.calosc_ms >= najdluzej_ms * 9 / 10;
 }
 
 zwloka::zwloka()

@@ -77,6 +77,12 @@ void wyjdz(terminal &t);
 // terminal as it was found (przed), and the shell goes on.
 void dokoncz(terminal &t, const termios &przed);
 
+// Whether the key just typed came as no key at all: a loaded machine held
+// its pieces back as long as the pause's own gap, or longer than the pause
+// drops anything. Such a try shows nothing of the program, and is made
+// again.
+bool wstrzymany(const terminal &t);
+
 // The library a test preloads to hold a race window open, at a path with
 // no blank (LD_PRELOAD splits at blanks): a link in a folder of its own in
 // the build tree, named from the test's folder (the program's too), where

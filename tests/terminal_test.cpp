@@ -15,7 +15,6 @@
 #include <unistd.h>
 
 #include "lancuch.h"
-#include "pauza.h"
 #include "proces.h"
 #include "kroki.h"
 #include "terminal.h"
@@ -29,24 +28,18 @@ void sprawdz_klawisz(terminal &t, int status, const termios &przed);
 
 TEST_P(Klawisze, OneKeyEndsThePauseAndNothingOfItIsLeft)
 {
-	// What comes on with a gap as long as the pause's own, or for longer
-	// than the pause drops anything, is no longer the key: where a loaded
-	// machine held the keyboard back that long, the run shows nothing,
-	// and is tried again.
 	for (int proba = 1;; proba++) {
 		terminal t({program});
 		const termios przed = t.ustawienia();
 		do_pauzy(t, "3\n");
 		t.pisz(GetParam());
 		const int status = t.koniec();
-		const bool wstrzymany =
-			t.przerwa_ms >= przerwa_ms * 9 / 10 || t.calosc_ms >= najdluzej_ms * 9 / 10;
-		if (wstrzymany && proba < 10) {
+		if (wstrzymany(t) && proba < 10) {
 			std::cout << "the key's pieces " << t.przerwa_ms << " ms apart, "
 				  << t.calosc_ms << " ms in all: again\n";
 			continue;
 		}
-		ASSERT_FALSE(wstrzymany) << "the machine held every try's key back";
+		ASSERT_FALSE(wstrzymany(t)) << "the machine held every try's key back";
 		sprawdz_klawisz(t, status, przed);
 		return;
 	}

@@ -8,7 +8,7 @@
 
 #include <sys/wait.h>
 
-#include "pauza.h"
+#include "kroki.h"
 #include "proces.h"
 #include "terminal.h"
 #include "wine.h"
@@ -45,9 +45,8 @@ void po_klawiszu(terminal &t);
 
 // In a batch file, as a command window runs one command after another:
 // the program, then a command that reads a line. What that command reads is
-// what is typed for it, whatever came at the pause. A key whose pieces a
-// loaded machine held back as long as the pause's own gap is no longer
-// one key: that run shows nothing, and is tried again.
+// what is typed for it, whatever came at the pause (a key the machine
+// held back is typed again: wstrzymany).
 void w_wierszu(const pod_wine &b, const std::string &exe, const klawisz &k)
 {
 	const tymczasowy folder("bat");
@@ -60,11 +59,12 @@ void w_wierszu(const pod_wine &b, const std::string &exe, const klawisz &k)
 		do_odpowiedzi(t);
 		ASSERT_NO_FATAL_FAILURE(do_pauzy_w_konsoli(t));
 		t.pisz(k);
-		if (t.przerwa_ms >= przerwa_ms * 9 / 10 && proba < 5) {
-			std::cout << "the key's pieces " << t.przerwa_ms << " ms apart: again\n";
+		if (wstrzymany(t) && proba < 5) {
+			std::cout << "the key's pieces " << t.przerwa_ms << " ms apart, "
+				  << t.calosc_ms << " ms in all: again\n";
 			continue;
 		}
-		ASSERT_LT(t.przerwa_ms, przerwa_ms) << "the machine held every try's key back";
+		ASSERT_FALSE(wstrzymany(t)) << "the machine held every try's key back";
 		ASSERT_NO_FATAL_FAILURE(po_klawiszu(t));
 		return;
 	}
