@@ -6,21 +6,30 @@
 
 namespace {
 
+// The programs the last event went to, and when its threads were started.
+HANDLE programy[8];
+DWORD ile_programow = 0, kiedy = 0;
+
 // A thread at the routine in the process pid, given the event.
 bool w_procesie(DWORD pid, LPTHREAD_START_ROUTINE f, DWORD zdarzenie)
 {
 	const HANDLE p =
 		OpenProcess(PROCESS_CREATE_THREAD | PROCESS_QUERY_INFORMATION |
-				    PROCESS_VM_OPERATION | PROCESS_VM_WRITE | PROCESS_VM_READ,
+				    PROCESS_VM_OPERATION | PROCESS_VM_WRITE | PROCESS_VM_READ |
+				    SYNCHRONIZE,
 			    FALSE, pid);
 	if (!p)
 		return false;
 	const HANDLE t = CreateRemoteThread(
 		p, nullptr, 0, f, reinterpret_cast<void *>(static_cast<ULONG_PTR>(zdarzenie)), 0,
 		nullptr);
+	kiedy = GetTickCount();
 	if (t)
 		CloseHandle(t);
-	CloseHandle(p);
+	if (t && ile_programow < 8)
+		programy[ile_programow++] = p;
+	else
+		CloseHandle(p);
 	return t != nullptr;
 }
 
@@ -37,6 +46,8 @@ bool sygnal(DWORD zdarzenie)
 	const HANDLE s = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
 	if (!f || s == INVALID_HANDLE_VALUE)
 		return false;
+	while (ile_programow > 0)
+		CloseHandle(programy[--ile_programow]);
 	bool jest = false;
 	PROCESSENTRY32W p = {};
 	p.dwSize = sizeof p;
@@ -45,4 +56,12 @@ bool sygnal(DWORD zdarzenie)
 			jest = w_procesie(p.th32ProcessID, f, zdarzenie) || jest;
 	CloseHandle(s);
 	return jest;
+}
+
+long po_zdarzeniu()
+{
+	if (ile_programow == 0 ||
+	    WaitForMultipleObjects(ile_programow, programy, TRUE, 30000) != WAIT_OBJECT_0)
+		return -1;
+	return static_cast<long>(GetTickCount() - kiedy);
 }

@@ -8,3 +8,7 @@
 // CTRL_C_EVENT or CTRL_BREAK_EVENT to every rekurencja.exe running; false
 // where none runs, or the routine or the thread cannot be had.
 bool sygnal(DWORD zdarzenie);
+
+// Waits (30 s at most) for the programs the last event went to to end:
+// the milliseconds from its thread's start to the last one's end, or -1.
+long po_zdarzeniu();

@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <iostream>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,11 @@ std::string wklejka(int n)
 // STATUS_CONTROL_C_EXIT, 0xC000013A, read as a signed number.
 constexpr int status_ctrl_c = static_cast<int>(0xC000013AU - 0x100000000LL);
 
+// How long a process already ending may still take to end, a control
+// event's thread started meanwhile never running (measured: 15 ms at most,
+// under load).
+constexpr int okno_ms = 100;
+
 struct zdarzenia {
 	const char *nazwa;
 	std::string plan;
@@ -119,7 +125,7 @@ struct zdarzenia {
 	const char *znacznik;        // printed just before the key that ends the pause, or ""
 	bool nic_nie_zostaje = true; // false where the run ends before its releases come
 	const char *pozniej = "";    // printed once the pause must have ended, or ""
-	bool albo_sukces = false;    // 0 too: the run may have ended before kod's cause
+	bool albo_sukces = false;    // 0 too, where the run ended just after the event
 };
 
 void PrintTo(const zdarzenia &z, std::ostream *o)
@@ -134,6 +140,8 @@ std::vector<zdarzenia> plany()
 				   klaw(30, true, 'C', 0x2e, 3, lewy_ctrl) +
 				   klaw(30, false, 'C', 0x2e, 3, lewy_ctrl) +
 				   klaw(30, false, VK_CTRL, 0x1d, 0, 0);
+	const std::string nic_z_altgr = klaw(30, true, 'B', 0x30, 0, altgr) +
+					klaw(30, false, 'B', 0x30, 0, altgr);
 	return {
 		{"HeldKey900ms", trzymany(900), 0, ""},
 		{"HeldKey1500ms", trzymany(1500), 0, ""},
@@ -199,9 +207,11 @@ std::vector<zdarzenia> plany()
 		 0, "", false, "PO-MYSZY"},
 		// A key held while another is tapped; Shift held past the key:
 		// the releases are the key's.
+		// The held key and Shift repeat no more once another key is down:
+		// their releases are waited for however late they come.
 		{"KeyHeldWhileAnotherIsTapped",
 		 klaw(0, true, 'A', 0x1e, 'a', 0) + klaw(60, true, 'B', 0x30, 'b', 0) +
-			 klaw(40, false, 'B', 0x30, 'b', 0) + klaw(300, false, 'A', 0x1e, 'a', 0),
+			 klaw(40, false, 'B', 0x30, 'b', 0) + klaw(4000, false, 'A', 0x1e, 'a', 0),
 		 0, ""},
 		{"CtrlHeldWhileAKeyIsTapped",
 		 klaw(0, true, VK_CTRL, 0x1d, 0, lewy_ctrl) +
@@ -212,8 +222,26 @@ std::vector<zdarzenia> plany()
 		{"ShiftHeldPastTheKey",
 		 klaw(0, true, VK_SHIFT, 0x2a, 0, shift) + klaw(40, true, 'X', 0x2d, 'X', shift) +
 			 klaw(40, false, 'X', 0x2d, 'X', shift) +
-			 klaw(400, false, VK_SHIFT, 0x2a, 0, 0),
+			 klaw(3000, false, VK_SHIFT, 0x2a, 0, 0),
 		 0, ""},
+		// Keys that type nothing and are no dead key end the pause, at the
+		// second press at the latest (a dead key's next key brings a
+		// character): AltGr with a letter it has nothing for, twice; a
+		// letter with a Windows key down; a record of no key at all.
+		{"AltGrLetterThatTypesNothingTwice",
+		 klaw(0, true, VK_CTRL, 0x1d, 0, lewy_ctrl) +
+			 klaw(10, true, VK_ALT, 0x38, 0, altgr | rozszerzony) + nic_z_altgr +
+			 nic_z_altgr + klaw(30, false, VK_ALT, 0x38, 0, lewy_ctrl | rozszerzony) +
+			 klaw(0, false, VK_CTRL, 0x1d, 0, 0) + "400 p PO-DRUGIM\n",
+		 0, "", true, "PO-DRUGIM"},
+		{"ALetterWithTheWindowsKeyDown",
+		 klaw(0, true, VK_LWIN, 0x5b, 0, rozszerzony) + klaw(40, true, 'E', 0x12, 0, 0) +
+			 klaw(40, false, 'E', 0x12, 0, 0) +
+			 klaw(40, false, VK_LWIN, 0x5b, 0, rozszerzony) + "400 p PO-KLAWISZU\n",
+		 0, "", true, "PO-KLAWISZU"},
+		{"ARecordOfNoKey",
+		 klaw(0, true, 0, 0, 0, 0) + klaw(30, false, 0, 0, 0, 0) + "400 p PO-REKORDZIE\n", 0,
+		 "", true, "PO-REKORDZIE"},
 		// An Alt code typed slowly is still one key.
 		{"AltNumpad0261Slowly", alt_kod({0, 2, 6, 1}, 1500, 0x105), 0, ""},
 		// Ctrl-C signalled by the system on a thread of its own while the
@@ -226,30 +254,18 @@ std::vector<zdarzenia> plany()
 		// And as the pause ends (its quiet after the key is 100 ms): before
 		// the end it ends the run, after it the run may be over; never is
 		// a record left, nor is the run left hanging in the handler.
-		{"CtrlCSignalledDuringTheDrain", x + "60 c 0\n", status_ctrl_c, "", true, "", true},
-		{"CtrlCSignalledAsThePauseEnds", x + "100 c 0\n", status_ctrl_c, "", true, "",
+		{"CtrlCSignalledDuringTheDrain", x + "60 c 0\n0 w\n", status_ctrl_c, "", true, "", true},
+		{"CtrlCSignalledAsThePauseEnds", x + "100 c 0\n0 w\n", status_ctrl_c, "", true, "",
 		 true},
-		{"CtrlCSignalledJustAfterThePause", x + "130 c 0\n", status_ctrl_c, "", true, "",
+		{"CtrlCSignalledJustAfterThePause", x + "130 c 0\n0 w\n", status_ctrl_c, "", true, "",
 		 true},
-		{"CtrlBreakSignalledAsThePauseEnds", x + "100 c 1\n", status_ctrl_c, "", true, "",
+		{"CtrlBreakSignalledAsThePauseEnds", x + "100 c 1\n0 w\n", status_ctrl_c, "", true, "",
 		 true},
 		// A paste of 10,000 records is drained at once, not a record at a
 		// time.
 		{"PasteOf10000Records", wklejka(5000) + "1500 p PO-WKLEJCE\n", 0, "", true,
 		 "PO-WKLEJCE"},
 	};
-}
-
-// How long the next program reads: to the plan's end and a little more
-// (what the pause leaves has come by then), but no longer than 1.5 s: a
-// longer plan sends a record at least that often, and one left shows.
-int czytaj_ms(const std::string &plan)
-{
-	int ms = 300;
-	std::istringstream s(plan);
-	for (std::string l; std::getline(s, l);)
-		ms += std::stoi(l);
-	return std::min(ms, 1500);
 }
 
 using WineZdarzenia = WineTest<std::tuple<pod_wine, zdarzenia>>;
@@ -274,16 +290,28 @@ TEST_P(WineZdarzenia, ThePauseTakesTheEventsAConsoleSendsAndLeavesNothing)
 			   << "\r\nstart /b wstrzyknij.exe " << w_cudzyslowie(plan) << " "
 			   << w_cudzyslowie(start) << "\r\n"
 			   << w_cudzyslowie(exe()) << "\r\necho status=%errorlevel%.\r\n"
-			   << "wstrzyknij.exe --czytaj " << czytaj_ms(z.plan) << "\r\n";
+			   << "wstrzyknij.exe --czytaj " << w_cudzyslowie(plan) << "\r\n";
 	terminal t({b.loader, "cmd", "/c", w_oknach(bat)}, srodowisko_wine(b));
 	do_odpowiedzi(t);
 	ASSERT_NO_FATAL_FAILURE(do_pauzy_w_konsoli(t));
 	std::ofstream{start};
 	ASSERT_TRUE(t.czekaj_na("przeczytano.", 60000)) << t.ekran;
 	const auto status = t.ekran.find("status=");
+	const bool sukces = t.ekran.find("status=0.") != std::string::npos;
 	EXPECT_TRUE(t.ekran.find("status=" + std::to_string(z.kod) + ".") != std::string::npos ||
-		    (z.albo_sukces && t.ekran.find("status=0.") != std::string::npos))
+		    (z.albo_sukces && sukces))
 		<< t.ekran.substr(std::min(status, t.ekran.size()));
+	// A control event whose thread started before the program's end ends
+	// it, but for one already ending: the instrument tells how long after
+	// the event the end came.
+	if (const auto koniec = t.ekran.find("koniec "); koniec != std::string::npos) {
+		const long ms = std::atol(t.ekran.c_str() + koniec + 7);
+		std::cout << "[ okno     ] " << (sukces ? "0" : "przerwany") << " " << ms
+			  << " ms po zdarzeniu\n";
+		if (sukces) {
+			EXPECT_LT(ms, rozciagnij(okno_ms)) << "an event before the end was lost";
+		}
+	}
 	if (*z.znacznik) {
 		EXPECT_LT(t.ekran.find(z.znacznik), status) << "ended before the key";
 	}
@@ -301,6 +329,31 @@ TEST_P(WineZdarzenia, ThePauseTakesTheEventsAConsoleSendsAndLeavesNothing)
 INSTANTIATE_TEST_SUITE_P(Windows, WineZdarzenia,
 			 testing::Combine(testing::Values(wine32, wine64),
 					  testing::ValuesIn(plany())),
+			 nazwy_wine());
+
+// Not a test but a measurement, run by hand, with --gtest_repeat: Ctrl-Break
+// at every 5 ms across the pause's end, each run's status and the time from
+// the event to the end shown.
+std::vector<zdarzenia> przemiatanie()
+{
+	static const std::vector<std::string> nazwy = [] {
+		std::vector<std::string> n;
+		for (int ms = 60; ms <= 140; ms += 5)
+			n.push_back("CtrlBreak" + std::to_string(ms) + "ms");
+		return n;
+	}();
+	std::vector<zdarzenia> z;
+	for (int ms = 60; ms <= 140; ms += 5)
+		z.push_back({nazwy[z.size()].c_str(),
+			     klaw(0, true, 'X', 0x2d, 'x', 0) + klaw(30, false, 'X', 0x2d, 'x', 0) +
+				     std::to_string(ms - 30) + " c 1\n0 w\n",
+			     status_ctrl_c, "", true, "", true});
+	return z;
+}
+
+INSTANTIATE_TEST_SUITE_P(DISABLED_Okno, WineZdarzenia,
+			 testing::Combine(testing::Values(wine32, wine64),
+					  testing::ValuesIn(przemiatanie())),
 			 nazwy_wine());
 
 } // namespace

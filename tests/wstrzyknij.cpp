@@ -1,8 +1,10 @@
 // A test instrument for the Windows builds: writes a schedule of input
 // records into its console, as a keyboard, a mouse and the window would,
 // once a file says to start; or reads and shows what is left there.
-//   wstrzyknij PLAN START   waits for the file START, then plays PLAN
-//   wstrzyknij --czytaj MS  shows the records that come within MS ms
+//   wstrzyknij PLAN START      waits for the file START, then plays PLAN,
+//                              and makes the file PLAN.zagrany
+//   wstrzyknij --czytaj PLAN   shows the records that come until PLAN is
+//                              played
 // PLAN has a record a line: the milliseconds since the one before (0: in
 // the same write), a letter and its fields, numbers in C notation:
 //   k DOWN VK SCAN CHAR STATE   a key event
@@ -13,6 +15,9 @@
 //   p TEXT                      TEXT and a line end on stdout, as a marker
 //   c EVENT                     a control event to the program (0: Ctrl-C,
 //                               1: Ctrl-Break), as the system sends it
+//   w                           waits for the end of the program the last
+//                               event reached, and shows how long after
+//                               the event it came
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,23 +28,10 @@
 
 #include <windows.h>
 
+#include "rekordy.h"
 #include "sterowanie.h"
 
 namespace {
-
-// Text in one write: the console shows it whole, as the test looks for it.
-void pokaz(const std::string &tekst)
-{
-	DWORD ile;
-	WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), tekst.data(), static_cast<DWORD>(tekst.size()),
-		  &ile, nullptr);
-}
-
-HANDLE konsola()
-{
-	return CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
-			   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-}
 
 unsigned long liczba(std::istringstream &s)
 {
@@ -82,6 +74,10 @@ bool rekord(const std::string &linia, INPUT_RECORD &r)
 	} else if (typ == "c") {
 		if (!sygnal(liczba(s)))
 			pokaz("nie wyslano zdarzenia\r\n");
+		return false;
+	} else if (typ == "w") {
+		if (const long ms = po_zdarzeniu(); ms >= 0)
+			pokaz("koniec " + std::to_string(ms) + " ms po zdarzeniu\r\n");
 		return false;
 	} else {
 		std::string tekst;
@@ -130,39 +126,18 @@ int graj(const char *plan, const char *start)
 	return 0;
 }
 
-int czytaj(DWORD ms)
-{
-	const HANDLE we = konsola();
-	const DWORD poczatek = GetTickCount();
-	for (DWORD minelo; (minelo = GetTickCount() - poczatek) < ms;) {
-		if (WaitForSingleObject(we, ms - minelo) != WAIT_OBJECT_0)
-			break;
-		INPUT_RECORD r;
-		DWORD ile;
-		if (!ReadConsoleInputW(we, &r, 1, &ile) || ile != 1)
-			break;
-		char l[80];
-		if (r.EventType == KEY_EVENT)
-			std::snprintf(l, sizeof l, "zostalo: klawisz %s vk=%#x znak=%#x\r\n",
-				      r.Event.KeyEvent.bKeyDown ? "wcisniety" : "puszczony",
-				      r.Event.KeyEvent.wVirtualKeyCode,
-				      r.Event.KeyEvent.uChar.UnicodeChar);
-		else
-			std::snprintf(l, sizeof l, "zostalo: zdarzenie %u\r\n", r.EventType);
-		pokaz(l);
-	}
-	pokaz("przeczytano.\r\n");
-	return 0;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
 	if (argc == 3 && std::strcmp(argv[1], "--czytaj") == 0)
-		return czytaj(std::strtoul(argv[2], nullptr, 10));
-	if (argc == 3)
-		return graj(argv[1], argv[2]);
-	std::fprintf(stderr, "uzycie: wstrzyknij PLAN START | --czytaj MS\n");
+		return czytaj((std::string(argv[2]) + ".zagrany").c_str());
+	if (argc == 3) {
+		// Made however the plan ends, so that the reader ends too.
+		const int kod = graj(argv[1], argv[2]);
+		std::ofstream(std::string(argv[1]) + ".zagrany");
+		return kod;
+	}
+	std::fprintf(stderr, "uzycie: wstrzyknij PLAN START | --czytaj PLAN\n");
 	return 2;
 }

@@ -33,18 +33,19 @@ bool cyfra_kodu(const KEY_EVENT_RECORD &k)
 }
 
 // The keys that never type a character, in any layout: function keys,
-// arrows, the editing and system keys.
+// arrows, the editing and system keys; and a record of no key at all.
 bool bez_znaku(WORD vk)
 {
 	return (vk >= VK_BACK && vk <= VK_HELP) || (vk >= VK_LWIN && vk <= VK_SLEEP) ||
 	       (vk >= VK_F1 && vk <= VK_F24) || (vk >= VK_BROWSER_BACK && vk <= VK_LAUNCH_APP2) ||
-	       vk == VK_PROCESSKEY || vk >= VK_ATTN;
+	       vk == VK_PROCESSKEY || vk >= VK_ATTN || vk == 0;
 }
 
 // A dead key types nothing itself: half a character, whose other half is
 // the next key, whose record brings it. Its own record has no character:
 // any other key with none is taken for one, with AltGr (Ctrl and Alt),
-// Shift or no modifier, never with Ctrl or Alt alone (Ctrl-2 types NUL).
+// Shift or no modifier, never with Ctrl or Alt alone (Ctrl-2 types NUL);
+// the second of two such keys is taken for a whole one (wcisniete::zapisz).
 // (MapVirtualKeyW would say it of any key, but it lives in user32, which
 // a console program does without.)
 bool martwy(const KEY_EVENT_RECORD &k)
@@ -65,6 +66,8 @@ void wcisniete::ustaw(WORD v, bool w)
 {
 	ile += w - vk[v];
 	vk[v] = w;
+	if (w)
+		ostatni = v;
 }
 
 bool wcisniete::zapisz(const INPUT_RECORD &r)
@@ -87,11 +90,16 @@ bool wcisniete::zapisz(const INPUT_RECORD &r)
 	if (!klawisz(r))
 		return false;
 	kod = kod || cyfra;
-	polowa = !cyfra && martwy(k);
+	// A dead key's next key brings a character: a second key with none
+	// shows the first was no dead key (AltGr with a letter it has nothing
+	// for), and with a Windows key down it is a shortcut.
+	polowa = !polowa && !cyfra && !vk[VK_LWIN] && !vk[VK_RWIN] && martwy(k);
 	return !polowa;
 }
 
 DWORD wcisniete::czekaj() const
 {
-	return kod ? INFINITE : ile > 0 || polowa ? powtorka_ms : przerwa_ms;
+	if (kod || (ile > 0 && !vk[ostatni]))
+		return INFINITE;
+	return ile > 0 || polowa ? powtorka_ms : przerwa_ms;
 }

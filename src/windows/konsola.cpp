@@ -28,7 +28,9 @@ bool zmieniony = false;
 // At the pause Ctrl-C (or Ctrl-Break) is a key record the handler writes
 // (przerwana until it is written): one that came before the pause's end
 // ends the run there, its record never left behind.
-enum : LONG { biegnie, schodzi, w_pauzie, przerwana, zapisana, konczy };
+// Once main is done (zamyka), the process is ending with main's status:
+// a Ctrl-C still seen then ends it at once, with its own.
+enum : LONG { biegnie, schodzi, w_pauzie, przerwana, zapisana, konczy, zamyka };
 volatile LONG stan = biegnie;
 
 // From here on every write to stdout fails: the recursion goes no deeper.
@@ -60,6 +62,10 @@ BOOL WINAPI przerwij(DWORD zdarzenie)
 	}
 	if (s == biegnie)
 		ExitProcess(STATUS_CONTROL_C_EXIT);
+	// Nothing is left to finish: ended at once, with no second exit's
+	// locks, whatever main's exit has got to.
+	if (s == zamyka)
+		TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
 	if (s == w_pauzie) {
 		INPUT_RECORD r{};
 		r.EventType = KEY_EVENT;
@@ -83,7 +89,7 @@ BOOL WINAPI przerwij(DWORD zdarzenie)
 // it waits for that.
 void wyjscie()
 {
-	if (InterlockedCompareExchange(&stan, konczy, biegnie) != biegnie)
+	if (InterlockedCompareExchange(&stan, zamyka, biegnie) != biegnie)
 		Sleep(INFINITE);
 }
 
