@@ -13,11 +13,10 @@ DWORD ile_programow = 0, kiedy = 0;
 // A thread at the routine in the process pid, given the event.
 bool w_procesie(DWORD pid, LPTHREAD_START_ROUTINE f, DWORD zdarzenie)
 {
-	const HANDLE p =
-		OpenProcess(PROCESS_CREATE_THREAD | PROCESS_QUERY_INFORMATION |
-				    PROCESS_VM_OPERATION | PROCESS_VM_WRITE | PROCESS_VM_READ |
-				    SYNCHRONIZE,
-			    FALSE, pid);
+	const HANDLE p = OpenProcess(PROCESS_CREATE_THREAD | PROCESS_QUERY_INFORMATION |
+					     PROCESS_VM_OPERATION | PROCESS_VM_WRITE |
+					     PROCESS_VM_READ | SYNCHRONIZE,
+				     FALSE, pid);
 	if (!p)
 		return false;
 	const HANDLE t = CreateRemoteThread(

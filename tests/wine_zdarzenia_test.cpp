@@ -140,8 +140,8 @@ std::vector<zdarzenia> plany()
 				   klaw(30, true, 'C', 0x2e, 3, lewy_ctrl) +
 				   klaw(30, false, 'C', 0x2e, 3, lewy_ctrl) +
 				   klaw(30, false, VK_CTRL, 0x1d, 0, 0);
-	const std::string nic_z_altgr = klaw(30, true, 'B', 0x30, 0, altgr) +
-					klaw(30, false, 'B', 0x30, 0, altgr);
+	const std::string nic_z_altgr =
+		klaw(30, true, 'B', 0x30, 0, altgr) + klaw(30, false, 'B', 0x30, 0, altgr);
 	return {
 		{"HeldKey900ms", trzymany(900), 0, ""},
 		{"HeldKey1500ms", trzymany(1500), 0, ""},
@@ -240,8 +240,8 @@ std::vector<zdarzenia> plany()
 			 klaw(40, false, VK_LWIN, 0x5b, 0, rozszerzony) + "400 p PO-KLAWISZU\n",
 		 0, "", true, "PO-KLAWISZU"},
 		{"ARecordOfNoKey",
-		 klaw(0, true, 0, 0, 0, 0) + klaw(30, false, 0, 0, 0, 0) + "400 p PO-REKORDZIE\n", 0,
-		 "", true, "PO-REKORDZIE"},
+		 klaw(0, true, 0, 0, 0, 0) + klaw(30, false, 0, 0, 0, 0) + "400 p PO-REKORDZIE\n",
+		 0, "", true, "PO-REKORDZIE"},
 		// An Alt code typed slowly is still one key.
 		{"AltNumpad0261Slowly", alt_kod({0, 2, 6, 1}, 1500, 0x105), 0, ""},
 		// Ctrl-C signalled by the system on a thread of its own while the
@@ -254,13 +254,14 @@ std::vector<zdarzenia> plany()
 		// And as the pause ends (its quiet after the key is 100 ms): before
 		// the end it ends the run, after it the run may be over; never is
 		// a record left, nor is the run left hanging in the handler.
-		{"CtrlCSignalledDuringTheDrain", x + "60 c 0\n0 w\n", status_ctrl_c, "", true, "", true},
+		{"CtrlCSignalledDuringTheDrain", x + "60 c 0\n0 w\n", status_ctrl_c, "", true, "",
+		 true},
 		{"CtrlCSignalledAsThePauseEnds", x + "100 c 0\n0 w\n", status_ctrl_c, "", true, "",
 		 true},
-		{"CtrlCSignalledJustAfterThePause", x + "130 c 0\n0 w\n", status_ctrl_c, "", true, "",
-		 true},
-		{"CtrlBreakSignalledAsThePauseEnds", x + "100 c 1\n0 w\n", status_ctrl_c, "", true, "",
-		 true},
+		{"CtrlCSignalledJustAfterThePause", x + "130 c 0\n0 w\n", status_ctrl_c, "", true,
+		 "", true},
+		{"CtrlBreakSignalledAsThePauseEnds", x + "100 c 1\n0 w\n", status_ctrl_c, "", true,
+		 "", true},
 		// A paste of 10,000 records is drained at once, not a record at a
 		// time.
 		{"PasteOf10000Records", wklejka(5000) + "1500 p PO-WKLEJCE\n", 0, "", true,
