@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <iostream>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -269,62 +270,81 @@ std::vector<zdarzenia> plany()
 	};
 }
 
+// What of the row a run's screen shows wrong, or nothing.
+std::string bledy(const zdarzenia &z, const std::string &ekran)
+{
+	std::ostringstream b;
+	const auto status = ekran.find("status=");
+	const std::string od_statusu = ekran.substr(std::min(status, ekran.size()));
+	const bool sukces = ekran.find("status=0.") != std::string::npos;
+	if (ekran.find("status=" + std::to_string(z.kod) + ".") == std::string::npos &&
+	    !(z.albo_sukces && sukces))
+		b << "the status is not " << z.kod << ":\n" << od_statusu << "\n";
+	// A control event whose thread started before the program's end ends
+	// it, but for one already ending: the instrument tells how long after
+	// the event the end came.
+	if (const auto koniec = ekran.find("koniec "); koniec != std::string::npos) {
+		const long ms = std::atol(ekran.c_str() + koniec + 7);
+		std::cout << "[ okno     ] " << (sukces ? "0" : "przerwany") << " " << ms
+			  << " ms po zdarzeniu\n";
+		if (sukces && ms >= rozciagnij(okno_ms))
+			b << "an event " << ms << " ms before the end was lost\n";
+	}
+	if (*z.znacznik && ekran.find(z.znacznik) > status)
+		b << "ended before the key\n";
+	if (*z.pozniej && ekran.find(z.pozniej) < status)
+		b << "the pause outlasted its key\n";
+	if (z.nic_nie_zostaje && ekran.find("zostalo:") != std::string::npos)
+		b << "left for the next program:\n" << od_statusu << "\n";
+	return b.str();
+}
+
 using WineZdarzenia = WineTest<std::tuple<pod_wine, zdarzenia>>;
 
 // The program at its pause in a command window, the instrument started
 // beside it in the same console, and after it a reader of raw records, as
 // the next program: what the instrument writes once the pause shows must
 // end it as a console's input would, and leave nothing to that reader.
+// A run that fails where the instrument wrote its records 90 ms or more
+// late (a loaded machine held it back) is tried again, up to five times.
 TEST_P(WineZdarzenia, ThePauseTakesTheEventsAConsoleSendsAndLeavesNothing)
 {
 	const auto &[b, z] = GetParam();
 	const std::string narzedzie = exe("wstrzyknij.exe");
 	POTRZEBNE(narzedzie);
-	const tymczasowy folder("zdarzenia");
-	const std::string plan = folder.sciezka + "/plan", start = folder.sciezka + "/start",
-			  bat = folder.sciezka + "/po.bat";
-	std::ofstream(plan) << z.plan;
+	for (int proba = 1;; proba++) {
+		const tymczasowy folder("zdarzenia");
+		const std::string plan = folder.sciezka + "/plan",
+				  start = folder.sciezka + "/start",
+				  bat = folder.sciezka + "/po.bat";
+		std::ofstream(plan) << z.plan;
 
-	// The instrument by its bare name, from its folder: start takes a
-	// first quoted word for a window's title.
-	std::ofstream(bat) << "@echo off\r\ncd /d " << w_cudzyslowie(drzewa + "/" + b.nazwa)
-			   << "\r\nstart /b wstrzyknij.exe " << w_cudzyslowie(plan) << " "
-			   << w_cudzyslowie(start) << "\r\n"
-			   << w_cudzyslowie(exe()) << "\r\necho status=%errorlevel%.\r\n"
-			   << "wstrzyknij.exe --czytaj " << w_cudzyslowie(plan) << "\r\n";
-	terminal t({b.loader, "cmd", "/c", w_oknach(bat)}, srodowisko_wine(b));
-	do_odpowiedzi(t);
-	ASSERT_NO_FATAL_FAILURE(do_pauzy_w_konsoli(t));
-	std::ofstream{start};
-	ASSERT_TRUE(t.czekaj_na("przeczytano.", 60000)) << t.ekran;
-	const auto status = t.ekran.find("status=");
-	const bool sukces = t.ekran.find("status=0.") != std::string::npos;
-	EXPECT_TRUE(t.ekran.find("status=" + std::to_string(z.kod) + ".") != std::string::npos ||
-		    (z.albo_sukces && sukces))
-		<< t.ekran.substr(std::min(status, t.ekran.size()));
-	// A control event whose thread started before the program's end ends
-	// it, but for one already ending: the instrument tells how long after
-	// the event the end came.
-	if (const auto koniec = t.ekran.find("koniec "); koniec != std::string::npos) {
-		const long ms = std::atol(t.ekran.c_str() + koniec + 7);
-		std::cout << "[ okno     ] " << (sukces ? "0" : "przerwany") << " " << ms
-			  << " ms po zdarzeniu\n";
-		if (sukces) {
-			EXPECT_LT(ms, rozciagnij(okno_ms)) << "an event before the end was lost";
+		// The instrument by its bare name, from its folder: start takes a
+		// first quoted word for a window's title.
+		std::ofstream(bat) << "@echo off\r\ncd /d " << w_cudzyslowie(drzewa + "/" + b.nazwa)
+				   << "\r\nstart /b wstrzyknij.exe " << w_cudzyslowie(plan) << " "
+				   << w_cudzyslowie(start) << "\r\n"
+				   << w_cudzyslowie(exe()) << "\r\necho status=%errorlevel%.\r\n"
+				   << "wstrzyknij.exe --czytaj " << w_cudzyslowie(plan) << "\r\n";
+		terminal t({b.loader, "cmd", "/c", w_oknach(bat)}, srodowisko_wine(b));
+		do_odpowiedzi(t);
+		ASSERT_NO_FATAL_FAILURE(do_pauzy_w_konsoli(t));
+		std::ofstream{start};
+		ASSERT_TRUE(t.czekaj_na("przeczytano.", 60000)) << t.ekran;
+		const std::string zle = bledy(z, t.ekran);
+		const auto s = t.ekran.find("spoznienie ");
+		const long spoznienie =
+			s == std::string::npos ? 0 : std::atol(t.ekran.c_str() + s + 11);
+		EXPECT_NE(t.koniec(30000), -1);
+		if (zle.empty())
+			return;
+		if (spoznienie < 90 || proba == 5) {
+			ADD_FAILURE() << zle << "(the instrument at most " << spoznienie
+				      << " ms late, run " << proba << ")";
+			return;
 		}
+		std::cout << "[ ponownie ] the instrument " << spoznienie << " ms late\n";
 	}
-	if (*z.znacznik) {
-		EXPECT_LT(t.ekran.find(z.znacznik), status) << "ended before the key";
-	}
-	if (*z.pozniej) {
-		EXPECT_GT(t.ekran.find(z.pozniej), status) << "the pause outlasted its key";
-	}
-	if (z.nic_nie_zostaje) {
-		EXPECT_EQ(t.ekran.find("zostalo:"), std::string::npos)
-			<< "left for the next program:\n"
-			<< t.ekran.substr(std::min(status, t.ekran.size()));
-	}
-	EXPECT_NE(t.koniec(30000), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WineZdarzenia,

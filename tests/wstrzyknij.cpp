@@ -2,6 +2,7 @@
 // records into its console, as a keyboard, a mouse and the window would,
 // once a file says to start; or reads and shows what is left there.
 //   wstrzyknij PLAN START      waits for the file START, then plays PLAN,
+//                              shows how late its writes came at most,
 //                              and makes the file PLAN.zagrany
 //   wstrzyknij --czytaj PLAN   shows the records that come until PLAN is
 //                              played
@@ -18,6 +19,7 @@
 //   w                           waits for the end of the program the last
 //                               event reached, and shows how long after
 //                               the event it came
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -103,7 +105,7 @@ int graj(const char *plan, const char *start)
 	const HANDLE we = konsola();
 	// Times from the start, not from the write before: no drift.
 	const DWORD poczatek = GetTickCount();
-	DWORD kiedy = 0;
+	DWORD kiedy = 0, spoznienie = 0;
 	std::vector<INPUT_RECORD> razem;
 	for (std::size_t i = 0; i < linie.size(); i++) {
 		kiedy += std::strtoul(linie[i].c_str(), nullptr, 10);
@@ -121,8 +123,12 @@ int graj(const char *plan, const char *start)
 						&ile))
 				return 3;
 			razem.clear();
+			spoznienie = std::max(spoznienie, GetTickCount() - poczatek - kiedy);
 		}
 	}
+	// A machine that held this program back wrote the records further apart
+	// than planned: the test may then try again.
+	pokaz("spoznienie " + std::to_string(spoznienie) + " ms\r\n");
 	return 0;
 }
 
