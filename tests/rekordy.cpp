@@ -23,8 +23,10 @@ int czytaj(const char *gotowe)
 	// next program, however late: read up to its end, and 300 ms more.
 	// (A plan that never ends is cut off after a minute.)
 	DWORD poczatek = GetTickCount(), ms = 60000;
+	bool zagrany = false;
 	for (DWORD minelo; (minelo = GetTickCount() - poczatek) < ms;) {
-		if (ms == 60000 && GetFileAttributesA(gotowe) != INVALID_FILE_ATTRIBUTES) {
+		if (!zagrany && GetFileAttributesA(gotowe) != INVALID_FILE_ATTRIBUTES) {
+			zagrany = true;
 			poczatek = GetTickCount();
 			ms = 300;
 			continue;

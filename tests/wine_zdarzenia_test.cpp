@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "pauza.h"
 #include "proces.h"
 #include "terminal.h"
 #include "wine.h"
@@ -134,9 +135,14 @@ void PrintTo(const zdarzenia &z, std::ostream *o)
 	*o << z.nazwa;
 }
 
+// 'x' pressed and released 30 ms later.
+std::string x()
+{
+	return klaw(0, true, 'X', 0x2d, 'x', 0) + klaw(30, false, 'X', 0x2d, 'x', 0);
+}
+
 std::vector<zdarzenia> plany()
 {
-	const std::string x = klaw(0, true, 'X', 0x2d, 'x', 0) + klaw(30, false, 'X', 0x2d, 'x', 0);
 	const std::string ctrl_c = klaw(0, true, VK_CTRL, 0x1d, 0, lewy_ctrl) +
 				   klaw(30, true, 'C', 0x2e, 3, lewy_ctrl) +
 				   klaw(30, false, 'C', 0x2e, 3, lewy_ctrl) +
@@ -159,7 +165,7 @@ std::vector<zdarzenia> plany()
 		 status_ctrl_c, "", false},
 		// Ctrl-C during the drain behind the key: never a success.
 		{"CtrlCDuringTheDrain",
-		 x + klaw(20, true, 'C', 0x2e, 3, lewy_ctrl) +
+		 x() + klaw(20, true, 'C', 0x2e, 3, lewy_ctrl) +
 			 klaw(30, false, 'C', 0x2e, 3, lewy_ctrl),
 		 status_ctrl_c, "", false},
 		// Nothing but a key that is pressed ends the pause: not the
@@ -182,7 +188,7 @@ std::vector<zdarzenia> plany()
 			 klaw(30, false, VK_RWIN, 0x5c, 0, rozszerzony) +
 			 klaw(30, false, 'X', 0x2d, 'x', 0) +
 			 "30 f 0\n30 f 1\n30 m 10 5\n30 r 100 40\n" +
-			 "30 u 278\n300 p KLAWISZ-TERAZ\n" + "50 " + x.substr(2),
+			 "30 u 278\n300 p KLAWISZ-TERAZ\n" + "50 " + x().substr(2),
 		 0, "KLAWISZ-TERAZ"},
 		// Alt and 6 5 on the keypad: 'A'; Alt and 1: a smiling face.
 		{"AltNumpad65", alt_kod({6, 5}, 150, 'A'), 0, ""},
@@ -207,9 +213,8 @@ std::vector<zdarzenia> plany()
 			 "300 m 5 1\n300 p PO-MYSZY\n300 m 6 1\n300 m 7 1\n",
 		 0, "", false, "PO-MYSZY"},
 		// A key held while another is tapped; Shift held past the key:
-		// the releases are the key's.
-		// The held key and Shift repeat no more once another key is down:
-		// their releases are waited for however late they come.
+		// the releases are the key's. Neither repeats once another key is
+		// down, so their releases are waited for however late they come.
 		{"KeyHeldWhileAnotherIsTapped",
 		 klaw(0, true, 'A', 0x1e, 'a', 0) + klaw(60, true, 'B', 0x30, 'b', 0) +
 			 klaw(40, false, 'B', 0x30, 'b', 0) + klaw(4000, false, 'A', 0x1e, 'a', 0),
@@ -255,14 +260,14 @@ std::vector<zdarzenia> plany()
 		// And as the pause ends (its quiet after the key is 100 ms): before
 		// the end it ends the run, after it the run may be over; never is
 		// a record left, nor is the run left hanging in the handler.
-		{"CtrlCSignalledDuringTheDrain", x + "60 c 0\n0 w\n", status_ctrl_c, "", true, "",
+		{"CtrlCSignalledDuringTheDrain", x() + "60 c 0\n0 w\n", status_ctrl_c, "", true, "",
 		 true},
-		{"CtrlCSignalledAsThePauseEnds", x + "100 c 0\n0 w\n", status_ctrl_c, "", true, "",
-		 true},
-		{"CtrlCSignalledJustAfterThePause", x + "130 c 0\n0 w\n", status_ctrl_c, "", true,
+		{"CtrlCSignalledAsThePauseEnds", x() + "100 c 0\n0 w\n", status_ctrl_c, "", true,
 		 "", true},
-		{"CtrlBreakSignalledAsThePauseEnds", x + "100 c 1\n0 w\n", status_ctrl_c, "", true,
+		{"CtrlCSignalledJustAfterThePause", x() + "130 c 0\n0 w\n", status_ctrl_c, "", true,
 		 "", true},
+		{"CtrlBreakSignalledAsThePauseEnds", x() + "100 c 1\n0 w\n", status_ctrl_c, "",
+		 true, "", true},
 		// A paste of 10,000 records is drained at once, not a record at a
 		// time.
 		{"PasteOf10000Records", wklejka(5000) + "1500 p PO-WKLEJCE\n", 0, "", true,
@@ -305,8 +310,9 @@ using WineZdarzenia = WineTest<std::tuple<pod_wine, zdarzenia>>;
 // beside it in the same console, and after it a reader of raw records, as
 // the next program: what the instrument writes once the pause shows must
 // end it as a console's input would, and leave nothing to that reader.
-// A run that fails where the instrument wrote its records 90 ms or more
-// late (a loaded machine held it back) is tried again, up to five times.
+// A run that fails where the instrument wrote its records as late as the
+// pause's own gap (a loaded machine held it back) is tried again, up to
+// five times, as a key typed on a terminal is (wstrzymany).
 TEST_P(WineZdarzenia, ThePauseTakesTheEventsAConsoleSendsAndLeavesNothing)
 {
 	const auto &[b, z] = GetParam();
@@ -338,7 +344,7 @@ TEST_P(WineZdarzenia, ThePauseTakesTheEventsAConsoleSendsAndLeavesNothing)
 		EXPECT_NE(t.koniec(30000), -1);
 		if (zle.empty())
 			return;
-		if (spoznienie < 90 || proba == 5) {
+		if (spoznienie < przerwa_ms * 9 / 10 || proba == 5) {
 			ADD_FAILURE() << zle << "(the instrument at most " << spoznienie
 				      << " ms late, run " << proba << ")";
 			return;
@@ -365,9 +371,7 @@ std::vector<zdarzenia> przemiatanie()
 	}();
 	std::vector<zdarzenia> z;
 	for (int ms = 60; ms <= 140; ms += 5)
-		z.push_back({nazwy[z.size()].c_str(),
-			     klaw(0, true, 'X', 0x2d, 'x', 0) + klaw(30, false, 'X', 0x2d, 'x', 0) +
-				     std::to_string(ms - 30) + " c 1\n0 w\n",
+		z.push_back({nazwy[z.size()].c_str(), x() + std::to_string(ms - 30) + " c 1\n0 w\n",
 			     status_ctrl_c, "", true, "", true});
 	return z;
 }
