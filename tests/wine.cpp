@@ -28,6 +28,21 @@ const char wineserver[] = "/usr/lib/wine/wineserver";
 
 std::set<std::string> gotowe; // prefixes set up, their servers running
 
+// A server's start and Wine's services take seconds, under qemu most: one
+// for all of a test program's suites, stopped as the program ends.
+class serwery : public testing::Environment {
+	void TearDown() override
+	{
+		for (const pod_wine *b : {&wine32, &wine64}) {
+			if (gotowe.erase(b->nazwa)) {
+				uruchom({wineserver, "-k"}, przebieg_wine(*b));
+				uruchom({wineserver, "-w"}, przebieg_wine(*b));
+			}
+		}
+	}
+};
+const testing::Environment *const serwery_ = testing::AddGlobalTestEnvironment(new serwery);
+
 } // namespace
 
 std::vector<std::string> srodowisko_wine(const pod_wine &b)
@@ -57,27 +72,17 @@ void przygotuj(const pod_wine &b)
 	POTRZEBNE(drzewa + "/" + b.nazwa + "/rekurencja.exe");
 	if (!gotowe.insert(b.nazwa).second)
 		return;
-	// One server for the whole suite (it starts only in the prefix's
-	// folder), and Wine's own services started
-	// away from our pipes: a run then starts in a fraction of a second,
-	// and its output ends when it does. Stopped at the suite's end, and
-	// by itself ten idle minutes after a suite that was cut short.
+	// One server for the whole test program (it starts only in the
+	// prefix's folder), and Wine's own services started away from our
+	// pipes: a run then starts in a fraction of a second, and its output
+	// ends when it does. Stopped at the program's end, and by itself ten
+	// idle minutes after a program that was cut short.
 	uruchom({"/bin/sh", "-c",
 		 "exec </dev/null >/dev/null 2>&1; mkdir -p \"$WINEPREFIX\" \"$TMPDIR\" && \"$0\" "
 		 "-p600 && "
 		 "\"$1\" wineboot --init",
 		 wineserver, b.loader},
 		przebieg_wine(b));
-}
-
-void zatrzymaj_wine()
-{
-	for (const pod_wine *b : {&wine32, &wine64}) {
-		if (gotowe.erase(b->nazwa)) {
-			uruchom({wineserver, "-k"}, przebieg_wine(*b));
-			uruchom({wineserver, "-w"}, przebieg_wine(*b));
-		}
-	}
 }
 
 void do_odpowiedzi(terminal &t)

@@ -1,5 +1,5 @@
 // The Windows builds under Wine: each in a prefix of its own architecture,
-// with one server for a suite; a console that Wine makes of a terminal.
+// with one server for the test program; a console that Wine makes of a terminal.
 #pragma once
 
 #include <ostream>
@@ -27,10 +27,9 @@ extern const pod_wine wine32, wine64;
 std::vector<std::string> srodowisko_wine(const pod_wine &b);
 // A run's options under that build's prefix.
 przebieg przebieg_wine(const pod_wine &b, std::string wejscie = {});
-// Skips, or fails under CI, without the tools; sets the prefix up once.
+// Skips, or fails under CI, without the tools; sets the prefix up once,
+// its server kept for the whole test program and stopped at its end.
 void przygotuj(const pod_wine &b);
-// Stops the servers of the prefixes set up, so that none outlives the tests.
-void zatrzymaj_wine();
 
 // A suite over the builds, alone or each with a second part (P a tuple).
 template <typename P>
@@ -39,10 +38,6 @@ class WineTest : public testing::TestWithParam<P> {
 	void SetUp() override
 	{
 		przygotuj(wine());
-	}
-	static void TearDownTestSuite()
-	{
-		zatrzymaj_wine();
 	}
 	const pod_wine &wine() const
 	{
