@@ -1,6 +1,10 @@
 #include "wine.h"
 
-#include <set>
+#include <map>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "lancuch.h"
 
@@ -26,18 +30,46 @@ namespace {
 
 const char wineserver[] = "/usr/lib/wine/wineserver";
 
-std::set<std::string> gotowe; // prefixes set up, their servers running
+// The prefixes set up, their servers running, and each one's holder (a
+// cmd keeping its desktop open, reading a pipe that ends with the tests).
+struct gotowy {
+	pod_wine b;
+	pid_t pid;
+	int fd;
+};
+std::map<std::string, gotowy> gotowe;
+
+// A desktop with no program on it is closed a second later, with its
+// explorer; under load, the 32-bit tests then paid a new one's start (over
+// 10 s) at every test. In a session of its own: no terminal hangs it up.
+gotowy trzymaj(const pod_wine &b)
+{
+	int p[2];
+	pion(pipe2(p, O_CLOEXEC) == 0, "pipe2");
+	const auto env = srodowisko(srodowisko_wine(b));
+	const pid_t pid = fork();
+	pion(pid >= 0, "fork");
+	if (pid == 0) {
+		setsid();
+		dup2(p[0], STDIN_FILENO);
+		dup2(open("/dev/null", O_WRONLY), STDOUT_FILENO);
+		dup2(STDOUT_FILENO, STDERR_FILENO);
+		wykonaj({b.loader, "cmd"}, env);
+	}
+	close(p[0]);
+	return {b, pid, p[1]};
+}
 
 // A server's start and Wine's services take seconds, under qemu most: one
 // for all of a test program's suites, stopped as the program ends.
 class serwery : public testing::Environment {
 	void TearDown() override
 	{
-		for (const pod_wine *b : {&wine32, &wine64}) {
-			if (gotowe.erase(b->nazwa)) {
-				uruchom({wineserver, "-k"}, przebieg_wine(*b));
-				uruchom({wineserver, "-w"}, przebieg_wine(*b));
-			}
+		for (const auto &[nazwa, g] : gotowe) {
+			close(g.fd);
+			uruchom({wineserver, "-k"}, przebieg_wine(g.b));
+			uruchom({wineserver, "-w"}, przebieg_wine(g.b));
+			waitpid(g.pid, nullptr, 0);
 		}
 	}
 };
@@ -70,19 +102,18 @@ void przygotuj(const pod_wine &b)
 	if (b.emulowany)
 		POTRZEBNE("/proc/sys/fs/binfmt_misc/qemu-i386");
 	POTRZEBNE(drzewa + "/" + b.nazwa + "/rekurencja.exe");
-	if (!gotowe.insert(b.nazwa).second)
+	if (gotowe.count(b.nazwa))
 		return;
-	// One server for the whole test program (it starts only in the
-	// prefix's folder), and Wine's own services started away from our
-	// pipes: a run then starts in a fraction of a second, and its output
-	// ends when it does. Stopped at the program's end, and by itself ten
-	// idle minutes after a program that was cut short.
+	// The server (it starts only in the prefix's folder) and Wine's own
+	// services started away from our pipes: a run then starts in a fraction
+	// of a second, and its output ends when it does. A server left by a
+	// program cut short ends by itself after ten idle minutes.
 	uruchom({"/bin/sh", "-c",
-		 "exec </dev/null >/dev/null 2>&1; mkdir -p \"$WINEPREFIX\" \"$TMPDIR\" && \"$0\" "
-		 "-p600 && "
-		 "\"$1\" wineboot --init",
+		 "exec </dev/null >/dev/null 2>&1; mkdir -p \"$WINEPREFIX\" \"$TMPDIR\" && "
+		 "\"$0\" -p600 && \"$1\" wineboot --init",
 		 wineserver, b.loader},
 		przebieg_wine(b));
+	gotowe.emplace(b.nazwa, trzymaj(b));
 }
 
 void do_odpowiedzi(terminal &t)
