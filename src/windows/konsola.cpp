@@ -19,17 +19,13 @@ bool zmieniony = false;
 // the process from there while the main thread reads the console, or
 // while it ends the process too, can hang it: at the pause Ctrl-C goes to
 // the pause, which reads it as a key, and at the end only one of the two
-// ends the process.
-// In the descent a Ctrl-C must not end the recursion's thread while that
-// thread grows its stack: a thread ended there can leave the system's
-// memory lock held, and the process's end waits on it for ever. So the
-// recursion is stopped at its next write instead, and the thread that
-// waits for it ends the process once it is back up.
-// At the pause Ctrl-C (or Ctrl-Break) is a key record the handler writes
-// (przerwana until it is written): one that came before the pause's end
-// ends the run there, its record never left behind.
-// Once main is done (zamyka), the process is ending with main's status:
-// a Ctrl-C still seen then ends it at once, with its own.
+// ends the process. The recursion's thread is never ended in the descent
+// (ended as it grows its stack, it can leave the system's memory lock
+// held): it stops at its next write, and the thread waiting for it ends
+// the process once it is back up. At the pause Ctrl-C (or Ctrl-Break) is a
+// key record the handler writes (przerwana until it is written): one that
+// came before the pause's end ends the run there, no record left behind.
+// Once main is done (zamyka), a Ctrl-C still seen ends the run at once.
 enum : LONG { biegnie, schodzi, w_pauzie, przerwana, zapisana, konczy, zamyka };
 volatile LONG stan = biegnie;
 
@@ -43,6 +39,14 @@ void zatrzymaj_wyjscie()
 		_dup2(nic, 1);
 }
 
+// Ended from the handler's thread, while main may be anywhere, inside the
+// C library's locks too: with no library's detach, which would wait for a
+// lock of main's for ever (a POSIX signal's own end, unflushed, is alike).
+void zakoncz()
+{
+	TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+}
+
 // As the system's own handler does, never as a success, wherever that
 // handler says otherwise.
 BOOL WINAPI przerwij(DWORD zdarzenie)
@@ -53,19 +57,15 @@ BOOL WINAPI przerwij(DWORD zdarzenie)
 		zatrzymaj_wyjscie();
 		// Back up at once; should a write never return, ended anyway.
 		Sleep(10000);
-		ExitProcess(STATUS_CONTROL_C_EXIT);
+		zakoncz();
 	}
 	LONG s;
 	// The pause may end meanwhile: then the run is ended as at any time.
 	while ((s = InterlockedCompareExchange(&stan, konczy, biegnie)) == w_pauzie &&
 	       InterlockedCompareExchange(&stan, przerwana, w_pauzie) != w_pauzie) {
 	}
-	if (s == biegnie)
-		ExitProcess(STATUS_CONTROL_C_EXIT);
-	// Nothing is left to finish: ended at once, with no second exit's
-	// locks, whatever main's exit has got to.
-	if (s == zamyka)
-		TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+	if (s == biegnie || s == zamyka)
+		zakoncz();
 	if (s == w_pauzie) {
 		INPUT_RECORD r{};
 		r.EventType = KEY_EVENT;
@@ -77,7 +77,7 @@ BOOL WINAPI przerwij(DWORD zdarzenie)
 		DWORD ile;
 		// A console that takes no key leaves it to this thread.
 		if (!WriteConsoleInputW(GetStdHandle(STD_INPUT_HANDLE), &r, 1, &ile))
-			ExitProcess(STATUS_CONTROL_C_EXIT);
+			zakoncz();
 		InterlockedExchange(&stan, zapisana);
 	}
 	// The process ends another way, this thread with it.
