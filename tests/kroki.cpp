@@ -126,12 +126,8 @@ char stan(pid_t p)
 
 bool czekaj_na_stan(pid_t p, bool zatrzymany, int ms)
 {
-	for (int t = 0; t < ms * 10; t++) {
-		if ((stan(p) == 'T') == zatrzymany)
-			return true;
-		usleep(100);
-	}
-	return false;
+	// Looked at often: the races catch a stop as it happens.
+	return doczekaj([&] { return (stan(p) == 'T') == zatrzymany; }, ms, 100);
 }
 
 przypiete::przypiete(pid_t program)

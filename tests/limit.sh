@@ -13,10 +13,32 @@ z=${REKURENCJA_ZWOLNIENIE:-}
 if ! [[ $z =~ ^[0-9]+$ ]] || [ "$(nice)" -gt 0 ]; then
 	z=$("$(dirname "$0")/zwolnienie.sh")
 fi
+# Stretched, never shrunk.
+[ "$z" -ge 100 ] || z=100
 export REKURENCJA_ZWOLNIENIE=$z
 s=$((limit * z / 100))
-# The command and everything it starts in its process group go at the end.
-timeout -k 30 "$s" "$@"
-r=$?
+# The command and everything it starts go at the end: timeout puts them in
+# a process group of their own, which a Ctrl-C at the terminal does not
+# reach, so a stop that reaches this script is passed on to timeout, which
+# passes it to that group as SIGTERM (a shell's background jobs ignore
+# SIGINT), and kills what is left 10 s later. Waited for in the
+# background, as a foreground command would hold the stop back until it
+# ended.
+timeout -k 10 "$s" "$@" &
+dziecko=$!
+for sygnal in INT TERM HUP; do
+	trap 'kill -s TERM $dziecko 2>/dev/null; przerwany='$sygnal $sygnal
+done
+przerwany=
+while :; do
+	wait $dziecko
+	r=$?
+	# A wait cut short by a stop returns above 128 with the entry still on.
+	kill -0 $dziecko 2>/dev/null || break
+done
 [ $r -ne 124 ] || echo "POZA LIMITEM: ${s} s (${limit} s, zwolnienie ${z}%)"
+if [ -n "$przerwany" ]; then
+	trap - "$przerwany"
+	kill -s "$przerwany" $$
+fi
 exit $r

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "proces.h"
+#include "przerwanie.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ void dom_testow(const char *argv0)
 
 int main(int argc, char **argv)
 {
+	czuwaj_nad_przerwaniem();
 	dom_testow(argv[0]);
 	testing::InitGoogleTest(&argc, argv);
 	auto *p = new pominiete; // gtest owns it

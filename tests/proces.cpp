@@ -87,16 +87,6 @@ tymczasowy::~tymczasowy()
 	std::filesystem::remove_all(sciezka, e);
 }
 
-int rozciagnij(int ms)
-{
-	static const int procent = [] {
-		const char *z = std::getenv("REKURENCJA_ZWOLNIENIE");
-		const int p = z ? std::atoi(z) : 100;
-		return p < 100 ? 100 : p;
-	}();
-	return static_cast<int>(static_cast<long long>(ms) * procent / 100);
-}
-
 bool pod_ci()
 {
 	const char *ci = std::getenv("CI");

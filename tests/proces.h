@@ -10,6 +10,8 @@
 
 #include <sys/types.h>
 
+#include "zegar.h"
+
 struct przebieg {
 	przebieg(std::string w = {}) : wejscie(std::move(w)) {}
 	std::string wejscie; // all of stdin
@@ -47,11 +49,6 @@ struct tymczasowy {
 
 // Under CI what a test needs must be there: it fails rather than skips.
 bool pod_ci();
-
-// A wait of ms on an idle machine, stretched by how much slower the
-// machine runs now (REKURENCJA_ZWOLNIENIE, in percent, as the entry's
-// start measured it: tests/limit.sh).
-int rozciagnij(int ms);
 
 // A variable of the environment, or inaczej where it is unset: how a
 // tree's test entries name the programs under test (REKURENCJA_PROGRAM and

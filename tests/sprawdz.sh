@@ -13,11 +13,76 @@ mkdir -p "$B"
 dziennik=$B/sprawdz.log
 : >"$dziennik"
 
+# Stopped (Ctrl-C at the terminal, or make stopped): every process this
+# check started ends, and what it left with it. Each step runs in the
+# background and is waited for, as a foreground one would hold the stop
+# back until it ended by itself.
+potomne=() grupy=()
+potomkowie() { # every live process below this script (potomne), and the
+	# process groups of theirs that are not this script's (grupy)
+	local -A dzieci=() grupa=() inne=()
+	local f l pid ppid kolejka=($$) i=0 moja
+	for f in /proc/[0-9]*/stat; do
+		read -r l 2>/dev/null <"$f" || continue
+		pid=${l%% *}
+		l=${l##*) }
+		[ "${l%% *}" != Z ] || continue
+		l=${l#* }
+		ppid=${l%% *}
+		l=${l#* }
+		grupa[$pid]=${l%% *}
+		dzieci[$ppid]+=" $pid"
+	done
+	moja=${grupa[$$]}
+	potomne=()
+	while [ $i -lt ${#kolejka[@]} ]; do
+		for pid in ${dzieci[${kolejka[$i]}]:-}; do
+			potomne+=("$pid")
+			kolejka+=("$pid")
+			[ "${grupa[$pid]}" = "$moja" ] || inne[${grupa[$pid]}]=1
+		done
+		i=$((i + 1))
+	done
+	grupy=("${!inne[@]}")
+}
+przerwij() { # SIGNAL
+	trap '' INT TERM HUP
+	echo "== przerwano ($1): koncze, co uruchomiono" >&2
+	# Each one told once, all at once, and each process group of theirs
+	# (a test entry's, whose members may have lost their parent by then
+	# and so are no longer found below this script). Then ten seconds for
+	# them to end, and the rest killed.
+	potomkowie
+	local wszystkie=("${potomne[@]}") g p zywe i
+	for g in "${grupy[@]}"; do
+		wszystkie+=("-$g")
+	done
+	[ ${#wszystkie[@]} -eq 0 ] || kill -TERM -- "${wszystkie[@]}" 2>/dev/null
+	for ((i = 0; i < 100; i++)); do
+		zywe=()
+		for p in "${wszystkie[@]}"; do
+			if [ "${p#-}" != "$p" ]; then
+				kill -0 -- "$p" 2>/dev/null && zywe+=("$p")
+			elif [ -e /proc/$p ] && [[ $(</proc/$p/stat) != *") Z "* ]]; then
+				zywe+=("$p")
+			fi
+		done
+		[ ${#zywe[@]} -gt 0 ] || break
+		sleep 0.1
+	done
+	[ ${#zywe[@]} -eq 0 ] || kill -KILL -- "${zywe[@]}" 2>/dev/null
+	trap - "$1"
+	kill -s "$1" $$
+}
+for s in INT TERM HUP; do
+	trap "przerwij $s" $s
+done
+
 krok() { # what, command...
 	local co=$1
 	shift
-	"$@" 2>&1 | tee -a "$dziennik"
-	[ "${PIPESTATUS[0]}" -eq 0 ] || nieudane+=("$co")
+	("$@" 2>&1 | tee -a "$dziennik"; exit "${PIPESTATUS[0]}") &
+	wait $! || nieudane+=("$co")
 }
 
 # A tree built on its own, its output kept and then shown whole, so that
@@ -64,9 +129,9 @@ echo "zwolnienie maszyny: ${REKURENCJA_ZWOLNIENIE}% (100: bezczynna)"
 # release tree declares them (CMakeLists.txt).
 zasoby=$PWD/$B/release/zasoby.json
 wyjscie=$B/sprawdz-testy.log
-ctest --test-dir "$B" -j "$rownolegle" --resource-spec-file "$zasoby" --output-on-failure 2>&1 |
-	tee "$wyjscie"
-[ "${PIPESTATUS[0]}" -eq 0 ] || nieudane+=("testy")
+(ctest --test-dir "$B" -j "$rownolegle" --resource-spec-file "$zasoby" --output-on-failure 2>&1 |
+	tee "$wyjscie"; exit "${PIPESTATUS[0]}") &
+wait $! || nieudane+=("testy")
 testy=$((SECONDS - poczatek - budowy))
 
 echo

@@ -101,6 +101,11 @@ terminal::terminal(const std::vector<std::string> &argv, const std::vector<std::
 	pid = fork();
 	pion(pid >= 0, "fork");
 	if (pid == 0) {
+		// The test program holds its stops for a thread of its own: a
+		// shell's part played here gets them as a shell would.
+		sigset_t s;
+		sigemptyset(&s);
+		sigprocmask(SIG_SETMASK, &s, nullptr);
 		setsid();
 		if (jak != sesja::bez_sterowania)
 			ioctl(slave_, TIOCSCTTY, 0);
@@ -165,7 +170,7 @@ pid_t terminal::porzuc()
 	const pid_t p = pierwsze_dziecko(pierwsze_dziecko(d));
 	pion(p > 0 && kill(d, SIGUSR1) == 0, "kill");
 	// Gone once its leader has waited for it.
-	for (int ms = 0; kill(d, 0) == 0 && ms < 10000; ms += 10)
+	for (const termin t(10000); kill(d, 0) == 0 && !t.minal();)
 		czytaj(10);
 	return p;
 }
@@ -182,7 +187,7 @@ void terminal::pisz(std::string_view b)
 {
 	// The program may be writing too: its output is read meanwhile, so that
 	// neither side waits on the other.
-	for (int ms = 0; !b.empty() && ms < 10000;) {
+	for (const termin t(10000); !b.empty() && !t.minal();) {
 		const ssize_t r = write(master_, b.data(), b.size());
 		if (r > 0) {
 			b.remove_prefix(static_cast<std::size_t>(r));
@@ -190,7 +195,6 @@ void terminal::pisz(std::string_view b)
 		}
 		pion(r < 0 && errno == EAGAIN, "write");
 		czytaj(1);
-		ms++;
 	}
 	pion(b.empty(), "write: the program takes no more input");
 }
@@ -243,17 +247,11 @@ bool terminal::skonczony()
 	return skonczony_;
 }
 
-// The moment a wait of ms ends, stretched as the machine runs slower.
-static std::chrono::steady_clock::time_point po(int ms)
-{
-	return std::chrono::steady_clock::now() + std::chrono::milliseconds(rozciagnij(ms));
-}
 
 bool terminal::czekaj_na(std::string_view tekst, int ms, std::size_t od)
 {
 	// A program that has ended shows nothing more: no use waiting on.
-	for (const auto koniec = po(ms);
-	     std::chrono::steady_clock::now() < koniec && !skonczony();) {
+	for (const termin t(ms); !t.minal() && !skonczony();) {
 		if (ekran.find(tekst, od) != std::string::npos)
 			return true;
 		czytaj(10);
@@ -263,10 +261,10 @@ bool terminal::czekaj_na(std::string_view tekst, int ms, std::size_t od)
 
 int terminal::koniec(int ms)
 {
-	for (const auto kres = po(ms);;) {
+	for (const termin t(ms);;) {
 		if (skonczony())
 			return status_;
-		if (std::chrono::steady_clock::now() >= kres)
+		if (t.minal())
 			return -1;
 		czytaj(10);
 	}
@@ -288,10 +286,7 @@ int terminal::flagi() const
 
 bool terminal::surowy(int ms) const
 {
-	for (const auto koniec = po(ms);
-	     std::chrono::steady_clock::now() < koniec && (ustawienia().c_lflag & ICANON);)
-		usleep(10000);
-	return !(ustawienia().c_lflag & ICANON);
+	return doczekaj([this] { return !(ustawienia().c_lflag & ICANON); }, ms, 10000);
 }
 
 std::string terminal::reszta()

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "lancuch.h"
+#include "przerwanie.h"
 
 void PrintTo(const pod_wine &b, std::ostream *o)
 {
@@ -114,6 +115,8 @@ void przygotuj(const pod_wine &b)
 		 wineserver, b.loader},
 		przebieg_wine(b));
 	gotowe.emplace(b.nazwa, trzymaj(b));
+	// Stopped, the tests leave no server or Wine service running.
+	przy_przerwaniu([b] { uruchom({wineserver, "-k"}, przebieg_wine(b)); });
 }
 
 void do_odpowiedzi(terminal &t)

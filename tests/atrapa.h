@@ -1,0 +1,24 @@
+// A make check of its own in a folder, run by the project's own scripts
+// (tests/sprawdz.sh and the rest): a make that builds nothing, and one
+// tree, t, whose ctest entries a test gives.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "proces.h"
+
+struct atrapa {
+	// wpisy: the tree's CTestTestfile.cmake, where LIMIT stands for
+	// tests/limit.sh (quoted); nieudany: the step of the make that fails
+	// ("package", or t for the tree's build), "" for none.
+	explicit atrapa(const std::string &wpisy, const std::string &nieudany = "");
+	tymczasowy folder;
+	// tests/sprawdz.sh run in the folder, as make check runs it; and make
+	// check itself, from a Makefile of the folder's own.
+	std::vector<std::string> sprawdz() const;
+	std::vector<std::string> make() const;
+};
+
+// Whether a process is there and has not ended (a zombie has).
+bool zyje(pid_t p);
