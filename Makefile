@@ -59,10 +59,13 @@ windows: win32 win64
 check: cmake
 	@tests/sprawdz.sh "$(MAKE)" $(or $(JOBS),6) $(native) windows $(obce)
 
-# The quick loop: the release tree's own entries, not the other builds',
-# nor the memory-cgroup sweeps (pamiec), which make check runs.
+# The quick loop: the release tree's entries labelled szybki in the
+# entries' table (tests/CMakeLists.txt), not the other builds', which make
+# check runs; then every skip's reason and the count, as make check ends.
 test: release
-	ctest --preset release -j2 -E '/(windows..|konsola..|pakiety|bez_gtest|pamiec)$$'
+	@ctest --preset release -j2 -L szybki -O $(B)/test.log; r=$$?; \
+	tests/podsumowanie.sh $(B)/test.log $(B)/release/Testing/Temporary/LastTest.log \
+		$$([ $$r -eq 0 ] || echo testy)
 
 # Timing and peak memory against a loop and the plain program (not a test).
 bench: release

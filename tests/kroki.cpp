@@ -97,9 +97,12 @@ void dokoncz(terminal &t, const termios &przed)
 	wyjdz(t);
 }
 
-bool wstrzymany(const terminal &t)
+std::string wstrzymany(const terminal &t)
 {
-	return t.przerwa_ms >= przerwa_ms * 9 / 10 || t.calosc_ms >= najdluzej_ms * 9 / 10;
+	if (t.luka_ms < przerwa_ms * 9 / 10 && t.calosc_ms < najdluzej_ms * 9 / 10)
+		return "";
+	return "the key's pieces " + std::to_string(t.luka_ms) + " ms apart, " +
+	       std::to_string(t.calosc_ms) + " ms in all";
 }
 
 zwloka::zwloka()

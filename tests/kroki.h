@@ -80,8 +80,8 @@ void dokoncz(terminal &t, const termios &przed);
 // Whether the key just typed came as no key at all: a loaded machine held
 // its pieces back as long as the pause's own gap, or longer than the pause
 // drops anything. Such a try shows nothing of the program, and is made
-// again.
-bool wstrzymany(const terminal &t);
+// again (ponawiaj): the evidence, "" where the key came on time.
+std::string wstrzymany(const terminal &t);
 
 // The library a test preloads to hold a race window open, at a path with
 // no blank (LD_PRELOAD splits at blanks): a link in a folder of its own in

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "budowa.h"
+#include "ponow.h"
 #include "lancuch.h"
 #include "pomiar.h"
 #include "proces.h"
@@ -227,8 +228,7 @@ TEST(MemoryCgroup, DirtyPageCacheInTheCgroupIsWrittenBackNotCountedAsUsed)
 	// Written again where the kernel, busy elsewhere, has put most of it
 	// on disk already.
 	const auto zapisz = [&] {
-		long brudne = 0;
-		for (int proba = 0; proba < 5 && brudne < 150l << 20; proba++) {
+		ponawiaj([&](std::string &wstrzymanie) {
 			const wynik w = uruchom({"/bin/sh", "-c",
 						 "rm -f \"$0\" && dd if=/dev/zero of=\"$0\" bs=1M "
 						 "count=200 2>/dev/null",
@@ -236,10 +236,12 @@ TEST(MemoryCgroup, DirtyPageCacheInTheCgroupIsWrittenBackNotCountedAsUsed)
 						w_grupie(c));
 			ASSERT_EQ(w.status, 0) << w.err;
 			// Dirty, or being written back where the kernel has begun.
-			brudne =
+			const long brudne =
 				ze_statystyk(c, "total_dirty") + ze_statystyk(c, "total_writeback");
-		}
-		ASSERT_GE(brudne, 150l << 20) << "the pages are on disk already";
+			if (brudne < 150l << 20)
+				wstrzymanie = "the pages on disk already, " +
+					      std::to_string(brudne >> 20) + " MiB dirty";
+		});
 	};
 	const double wszystkie = limit / budowy.poziom;
 	for (int procent : {40, 60, 80, 90}) {

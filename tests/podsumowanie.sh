@@ -1,7 +1,9 @@
 #!/bin/bash
-# The end of `make check`: each entry's time and how it ended, read from
-# ctest's output, every failure named, and the closing count.
-#   tests/podsumowanie.sh CTEST_OUTPUT CTEST_LOG [FAILED_STEP...]
+# The end of `make check` and `make test`: every skip with its reason,
+# each entry's time and how it ended, read from ctest's output, every
+# failure named, and the closing count.
+#   [POMINIETE_TEZ=LOG] tests/podsumowanie.sh CTEST_OUTPUT CTEST_LOG [FAILED_STEP...]
+# POMINIETE_TEZ: another log whose skips are listed too (the builds').
 # CTEST_LOG, ctest's LastTest.log, has every entry's whole output: what an
 # entry that skipped some of its tests ran, passed and skipped.
 # A step that failed (a build, the packages) counts as one more failure;
@@ -55,6 +57,8 @@ for n in "$@"; do
 	[ "$n" = testy ] && [ ${#zle[@]} -gt 0 ] || zle+=("$n")
 done
 
+echo "== pominiete"
+grep -h '^POMINIETO' "$dziennik" ${POMINIETE_TEZ:+"$POMINIETE_TEZ"} 2>/dev/null | sort -u
 echo "== czasy"
 [ ${#czasy[@]} -eq 0 ] || printf '%s\n' "${czasy[@]}"
 echo "== nieudane"

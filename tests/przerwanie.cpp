@@ -1,5 +1,7 @@
 #include "przerwanie.h"
 
+#include "zegar.h"
+
 #include <csignal>
 #include <fstream>
 #include <map>
@@ -65,10 +67,16 @@ void czuwaj()
 		for (const auto &k : kroki)
 			k();
 	}
-	// Twice: a process the tests started just as the first went.
-	for (int i = 0; i < 2; i++)
-		for (const pid_t p : potomkowie())
-			kill(p, SIGKILL);
+	// Again until none is left: a process the tests started just as the
+	// others went, and one that takes a moment to go.
+	doczekaj(
+		[] {
+			const auto p = potomkowie();
+			for (const pid_t d : p)
+				kill(d, SIGKILL);
+			return p.empty();
+		},
+		5000, 10000);
 	signal(sig, SIG_DFL);
 	sigset_t ten;
 	sigemptyset(&ten);

@@ -46,7 +46,8 @@ TEST(Check, AStoppedCheckLeavesNothingRunning)
 		// make, interrupted, does not wait for the check's end: the
 		// check's last second goes on behind the shell's prompt.
 		for (const pid_t p : pidy(plik))
-			EXPECT_TRUE(doczekaj([p] { return !zyje(p); }, 5000)) << p << "\n" << t.ekran;
+			EXPECT_TRUE(doczekaj([p] { return !zyje(p); }, 5000)) << p << "\n"
+									      << t.ekran;
 	}
 }
 
@@ -69,14 +70,15 @@ TEST(Check, AStoppedTestProgramRunsItsStepsAndLeavesNothingRunning)
 		terminal t({"/proc/self/exe", "--gtest_also_run_disabled_tests",
 			    "--gtest_filter=DISABLED_Przerwany.Czeka"},
 			   {"REKURENCJA_SLAD=" + slad.sciezka});
-		ASSERT_TRUE(doczekaj([&] { return pidy(slad.sciezka + "/pid").size() == 1; },
-				     20000))
+		ASSERT_TRUE(
+			doczekaj([&] { return pidy(slad.sciezka + "/pid").size() == 1; }, 20000))
 			<< t.ekran;
 		kill(t.pid, sig);
 		const int status = t.koniec(20000);
 		EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
 		EXPECT_EQ(tresc(slad.sciezka + "/krok"), "krok\n");
-		EXPECT_FALSE(zyje(pidy(slad.sciezka + "/pid").at(0)));
+		const pid_t p = pidy(slad.sciezka + "/pid").at(0);
+		EXPECT_TRUE(doczekaj([p] { return !zyje(p); }, 5000)) << p;
 	}
 }
 

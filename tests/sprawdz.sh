@@ -136,11 +136,7 @@ testy=$((SECONDS - poczatek - budowy))
 
 echo
 echo "budowy i pakiety $budowy s, testy $testy s, razem $((budowy + testy)) s"
-echo "== pominiete"
-{
-	grep -h '^POMINIETO' "$dziennik"
-	grep -h '^POMINIETO' "$B/Testing/Temporary/LastTest.log" 2>/dev/null
-} | sort -u
-# Each entry's time, every failure named with how it ended, and the count.
-"$(dirname "$0")/podsumowanie.sh" "$wyjscie" "$B/Testing/Temporary/LastTest.log" \
-	"${nieudane[@]}"
+# Every skip with its reason (the builds' too), each entry's time, every
+# failure named with how it ended, and the count.
+POMINIETE_TEZ=$dziennik "$(dirname "$0")/podsumowanie.sh" "$wyjscie" \
+	"$B/Testing/Temporary/LastTest.log" "${nieudane[@]}"

@@ -51,7 +51,7 @@ TEST_P(NieBlokujacy, TheRunWaitsForTheReplyTheOutputAndTheKeyAsOnABlockingOne)
 	t.pisz(std::to_string(x) + "\n");
 	if (kiedy == chwila::wyjscie) {
 		// Nobody reads: the terminal fills and the program waits to write.
-		usleep(300000);
+		przez(300);
 		t.nieblokujacy(true);
 	}
 	ASSERT_TRUE(po_parach(t, 30000)) << t.ekran.substr(t.ekran.size() - 300);

@@ -202,7 +202,7 @@ void terminal::pisz(std::string_view b)
 void terminal::pisz(const klawisz &k)
 {
 	using namespace std::chrono;
-	przerwa_ms = 0;
+	luka_ms = 0;
 	const auto start = steady_clock::now();
 	auto poprzedni = start;
 	for (std::size_t i = 0; i < k.kawalki.size(); i++) {
@@ -210,8 +210,8 @@ void terminal::pisz(const klawisz &k)
 			usleep(static_cast<useconds_t>(k.przerwa > 0 ? k.przerwa * 1000
 								     : 5000 + i * 7000 % 16000));
 			const auto teraz = steady_clock::now();
-			przerwa_ms = std::max(
-				przerwa_ms,
+			luka_ms = std::max(
+				luka_ms,
 				static_cast<int>(
 					duration_cast<milliseconds>(teraz - poprzedni).count()));
 		}
@@ -246,7 +246,6 @@ bool terminal::skonczony()
 	}
 	return skonczony_;
 }
-
 
 bool terminal::czekaj_na(std::string_view tekst, int ms, std::size_t od)
 {

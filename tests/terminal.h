@@ -49,12 +49,12 @@ class terminal {
 	~terminal();
 	// All of it, however long the program takes to read it.
 	void pisz(std::string_view bajty);
-	// A key's pieces on their schedule; przerwa_ms is then the longest
+	// A key's pieces on their schedule; luka_ms is then the longest
 	// gap there really was between two of them, and calosc_ms the time
 	// from the first to the last, which a loaded machine may stretch past
 	// what the key was to show.
 	void pisz(const klawisz &k);
-	int przerwa_ms = 0, calosc_ms = 0;
+	int luka_ms = 0, calosc_ms = 0;
 	// Reads the screen until it holds tekst, from position od on; false on
 	// a timeout, or at once once the program has ended without it. Every
 	// wait here is of ms on an idle machine, stretched (rozciagnij) as the

@@ -17,6 +17,7 @@
 #include "lancuch.h"
 #include "proces.h"
 #include "kroki.h"
+#include "ponow.h"
 #include "terminal.h"
 
 namespace {
@@ -28,21 +29,15 @@ void sprawdz_klawisz(terminal &t, int status, const termios &przed);
 
 TEST_P(Klawisze, OneKeyEndsThePauseAndNothingOfItIsLeft)
 {
-	for (int proba = 1;; proba++) {
+	ponawiaj([&](std::string &wstrzymanie) {
 		terminal t({program});
 		const termios przed = t.ustawienia();
 		do_pauzy(t, "3\n");
 		t.pisz(GetParam());
 		const int status = t.koniec();
-		if (wstrzymany(t) && proba < 10) {
-			std::cout << "the key's pieces " << t.przerwa_ms << " ms apart, "
-				  << t.calosc_ms << " ms in all: again\n";
-			continue;
-		}
-		ASSERT_FALSE(wstrzymany(t)) << "the machine held every try's key back";
-		sprawdz_klawisz(t, status, przed);
-		return;
-	}
+		if ((wstrzymanie = wstrzymany(t)).empty())
+			sprawdz_klawisz(t, status, przed);
+	});
 }
 
 void sprawdz_klawisz(terminal &t, int status, const termios &przed)
@@ -257,7 +252,7 @@ TEST(Terminal, AFailedStdoutAtAKeyboardEndsTheRunAfterTheReplyWithoutAPause)
 		terminal t({"/bin/bash", "-c", polecenie});
 		const termios przed = t.ustawienia();
 		// The prompt cannot show: the reply is typed blind.
-		usleep(300000);
+		przez(300);
 		ASSERT_TRUE(t.czekaj_na(gotowe)) << t.ekran;
 		t.pisz("5\n");
 		// No key comes: a run that asked for one would wait for ever.

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include "kroki.h"
+#include "ponow.h"
 #include "proces.h"
 #include "terminal.h"
 #include "wine.h"
@@ -54,20 +55,15 @@ void w_wierszu(const pod_wine &b, const std::string &exe, const klawisz &k)
 	std::ofstream(bat) << "@echo off\r\n"
 			   << w_cudzyslowie(exe) << "\r\nset /p V=nastepne:\r\n"
 			   << "echo wynik=%V%.\r\n";
-	for (int proba = 1;; proba++) {
+	ponawiaj([&](std::string &wstrzymanie) {
 		terminal t({b.loader, "cmd", "/c", w_oknach(bat)}, srodowisko_wine(b));
 		do_odpowiedzi(t);
 		ASSERT_NO_FATAL_FAILURE(do_pauzy_w_konsoli(t));
 		t.pisz(k);
-		if (wstrzymany(t) && proba < 5) {
-			std::cout << "the key's pieces " << t.przerwa_ms << " ms apart, "
-				  << t.calosc_ms << " ms in all: again\n";
-			continue;
+		if ((wstrzymanie = wstrzymany(t)).empty()) {
+			ASSERT_NO_FATAL_FAILURE(po_klawiszu(t));
 		}
-		ASSERT_FALSE(wstrzymany(t)) << "the machine held every try's key back";
-		ASSERT_NO_FATAL_FAILURE(po_klawiszu(t));
-		return;
-	}
+	});
 }
 
 // The next command reads what is typed for it, and nothing of the key.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pauza.h"
+#include "ponow.h"
 #include "proces.h"
 #include "terminal.h"
 #include "wine.h"
@@ -311,14 +312,14 @@ using WineZdarzenia = WineTest<std::tuple<pod_wine, zdarzenia>>;
 // the next program: what the instrument writes once the pause shows must
 // end it as a console's input would, and leave nothing to that reader.
 // A run that fails where the instrument wrote its records as late as the
-// pause's own gap (a loaded machine held it back) is tried again, up to
-// five times, as a key typed on a terminal is (wstrzymany).
+// pause's own gap (a loaded machine held it back) is tried again, as a key
+// typed on a terminal is (ponawiaj).
 TEST_P(WineZdarzenia, ThePauseTakesTheEventsAConsoleSendsAndLeavesNothing)
 {
 	const auto &[b, z] = GetParam();
 	const std::string narzedzie = exe("wstrzyknij.exe");
 	POTRZEBNE(narzedzie);
-	for (int proba = 1;; proba++) {
+	ponawiaj([&](std::string &wstrzymanie) {
 		const tymczasowy folder("zdarzenia");
 		const std::string plan = folder.sciezka + "/plan",
 				  start = folder.sciezka + "/start",
@@ -344,13 +345,13 @@ TEST_P(WineZdarzenia, ThePauseTakesTheEventsAConsoleSendsAndLeavesNothing)
 		EXPECT_NE(t.koniec(30000), -1);
 		if (zle.empty())
 			return;
-		if (spoznienie < przerwa_ms * 9 / 10 || proba == 5) {
-			ADD_FAILURE() << zle << "(the instrument at most " << spoznienie
-				      << " ms late, run " << proba << ")";
-			return;
-		}
-		std::cout << "[ ponownie ] the instrument " << spoznienie << " ms late\n";
-	}
+		const std::string ile =
+			"the instrument at most " + std::to_string(spoznienie) + " ms late";
+		if (spoznienie >= przerwa_ms * 9 / 10)
+			wstrzymanie = zle + "(" + ile + ")";
+		else
+			ADD_FAILURE() << zle << "(" << ile << ")";
+	});
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WineZdarzenia,

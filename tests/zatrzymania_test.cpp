@@ -94,7 +94,7 @@ TEST_P(Powloki, APauseReachedInTheBackgroundLeavesTheTerminalToTheShell)
 	const auto po_stopie = t.ekran.size();
 	t.pisz("bg\n");
 	ASSERT_TRUE(po_parach(t, 60000, po_stopie)) << t.ekran.substr(po_stopie, 300);
-	usleep(300000);
+	przez(300);
 	jak_przedtem(t.ustawienia(), przed);
 	// The shell still echoes what is typed at it.
 	const auto po_pauzie = t.ekran.size();
@@ -127,7 +127,7 @@ TEST_P(Sigstop, StoppedUnseenThePauseIsRawAgainAndGivesBackTheModeItFound)
 	ASSERT_TRUE(t.czekaj_na("Stopped")) << t.ekran;
 	if (wznowiony) {
 		kill(p, SIGCONT);
-		usleep(300000);
+		przez(300);
 		ASSERT_TRUE(czekaj_na_stan(p, true))
 			<< "its read from the background did not stop it";
 	}
@@ -201,7 +201,7 @@ TEST(Races, TwoStopsInABurstStopThePauseOnceAndOneContinueTakesItRawAgain)
 		kill(p, SIGCONT);
 		ASSERT_TRUE(t.surowy(5000)) << "not raw again after the continue, round " << i;
 		// A second stop would come within microseconds of the continue.
-		usleep(3000);
+		przez(3);
 		if (stan(p) == 'T') {
 			dwa_stopy++;
 			kill(p, SIGCONT);
@@ -240,7 +240,7 @@ TEST(Races, AContinueFollowedAtOnceByAStopLeavesTheTerminalCookedWhileStopped)
 		kill(p, SIGTSTP);
 		ASSERT_TRUE(czekaj_na_stan(p, true)) << "not stopped, round " << i;
 		// Whatever the program still does on its way to the stop is done.
-		usleep(1000);
+		przez(1);
 		surowy_w_stopie += stan(p) == 'T' && !gotowany(t.ustawienia());
 	}
 	EXPECT_EQ(surowy_w_stopie, 0) << "of 500 stops the terminal was left raw";
@@ -282,12 +282,12 @@ TEST(JobControl, WithToStopARunSentToTheBackgroundStopsAtItsNextWrite)
 	ASSERT_TRUE(t.czekaj_na("bg\r\n", 10000, po_stopie)) << t.ekran.substr(po_stopie, 300);
 	const auto od = t.ekran.find("bg\r\n", po_stopie) + 4;
 	// It runs on, in the background, until its next write stops it.
-	const auto start = std::chrono::steady_clock::now();
-	bool zatrzymany = false;
-	while (!zatrzymany && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
-		t.czekaj_na("\x01", 10, t.ekran.size());
-		zatrzymany = stan(p) == 'T';
-	}
+	const bool zatrzymany = doczekaj(
+		[&] {
+			t.czekaj_na("\x01", 10, t.ekran.size());
+			return stan(p) == 'T';
+		},
+		5000, 0);
 	EXPECT_TRUE(zatrzymany) << "still running 5 s after bg";
 	// And it stays stopped: nothing more comes.
 	t.czekaj_na("\x01", 500, t.ekran.size());
@@ -358,7 +358,7 @@ TEST(JobControl, AContinueWhileTheStopGivesTheTerminalBackCancelsTheStop)
 	kill(p, SIGTSTP);
 	ASSERT_TRUE(t.czekaj_na("[zwloka]")) << t.ekran;
 	kill(p, SIGCONT);
-	usleep(800000);
+	przez(800);
 	EXPECT_NE(stan(p), 'T') << "stopped after the continue";
 	kill(p, SIGCONT);
 	EXPECT_TRUE(t.surowy(5000)) << "not raw again";

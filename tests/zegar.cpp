@@ -14,7 +14,7 @@ int rozciagnij(int ms)
 }
 
 termin::termin(int ms)
-	: koniec_(std::chrono::steady_clock::now() + std::chrono::milliseconds(rozciagnij(ms)))
+    : koniec_(std::chrono::steady_clock::now() + std::chrono::milliseconds(rozciagnij(ms)))
 {
 }
 
@@ -40,4 +40,9 @@ bool doczekaj(const std::function<bool()> &warunek, int ms, int co_us)
 			return false;
 		std::this_thread::sleep_for(std::chrono::microseconds(co_us));
 	}
+}
+
+void przez(int ms)
+{
+	std::this_thread::sleep_for(std::chrono::milliseconds(rozciagnij(ms)));
 }

@@ -26,3 +26,8 @@ class termin {
 // Waits until warunek holds, looked at every co_us microseconds, or the
 // deadline of ms passes; whether it held.
 bool doczekaj(const std::function<bool()> &warunek, int ms, int co_us = 1000);
+
+// The one fixed sleep, for the time in which something must not happen (a
+// stop that must not come, a prompt that cannot show) or must be given to
+// happen unseen: ms on an idle machine, stretched.
+void przez(int ms);
