@@ -26,8 +26,8 @@ atrapa::atrapa(const std::string &wpisy, const std::string &nieudany) : folder("
 				      "[ \"$2\" != '"
 				   << nieudany << "' ] || { echo \"$2 nieudany\"; exit 2; }\n";
 	chmod((f + "/make").c_str(), 0755);
-	std::ofstream(f + "/Makefile") << "check:\n\t@" << cytowany(skrypty + "sprawdz.sh")
-				       << " ./make 2 t\n";
+	std::ofstream(f + "/Makefile")
+		<< "check:\n\t@" << cytowany(skrypty + "sprawdz.sh") << " ./make 2 t\n";
 	std::ofstream(f + "/build/release/zasoby.json")
 		<< R"({"version": {"major": 1, "minor": 0}, "local": [{"procesory": [{"id": "0", "slots": 4}]}]})"
 		<< "\n";

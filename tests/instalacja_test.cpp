@@ -55,7 +55,6 @@ TEST(Pakiety, TheUninstallTakesOutWhatTheInstallPutAndNothingElse)
 		EXPECT_FALSE(jest(p + f)) << f;
 	EXPECT_FALSE(jest(p + "/share"));
 	EXPECT_EQ(tresc(p + "/bin/inny"), "inny\n");
-
 }
 
 // Where a file there is not the one this tree installs (a package's,

@@ -76,17 +76,17 @@ TEST(Check, AFailedStepFailsTheWholeCheckAndIsNamed)
 TEST(Check, AnEntrysLimitIsStretchedNeverShrunk)
 {
 	if (uruchom({"/bin/sh", "-c", "exit $(nice)"}).status != 0)
-		GTEST_SKIP() << "run at a low priority, where the limit measures the slowdown itself";
+		GTEST_SKIP()
+			<< "run at a low priority, where the limit measures the slowdown itself";
 	struct {
 		const char *zwolnienie;
 		const char *limit, *przekazane;
 	} const wiersze[] = {{"300", "3 s", "300"}, {"50", "1 s", "100"}, {"abc", "", ""}};
 	for (const auto &w : wiersze) {
 		SCOPED_TRACE(w.zwolnienie);
-		const wynik r = uruchom(
-			{skrypty + "limit.sh", "1", "/bin/sh", "-c",
-			 "echo zwolnienie=$REKURENCJA_ZWOLNIENIE; exec sleep 30"},
-			ze({std::string("REKURENCJA_ZWOLNIENIE=") + w.zwolnienie}));
+		const wynik r = uruchom({skrypty + "limit.sh", "1", "/bin/sh", "-c",
+					 "echo zwolnienie=$REKURENCJA_ZWOLNIENIE; exec sleep 30"},
+					ze({std::string("REKURENCJA_ZWOLNIENIE=") + w.zwolnienie}));
 		EXPECT_EQ(kod(r), 124) << r.out;
 		if (*w.limit) {
 			EXPECT_NE(r.out.find(std::string("zwolnienie=") + w.przekazane + "\n"),
@@ -106,10 +106,10 @@ TEST(Check, AnEntrysLimitIsStretchedNeverShrunk)
 // above idle.
 TEST(Check, TheSlowdownBesideBusyLoopsIsAboveIdle)
 {
-	const std::string miara =
-		"cpu=$(taskset -pc $$ | sed 's/.*: *//; s/[,-].*//'); "
-		"p=; for i in $(seq \"$1\"); do taskset -c $cpu sh -c 'while :; do :; done' & p=\"$p $!\"; done; "
-		"taskset -c $cpu \"$0\"; [ -z \"$p\" ] || kill $p";
+	const std::string miara = "cpu=$(taskset -pc $$ | sed 's/.*: *//; s/[,-].*//'); "
+				  "p=; for i in $(seq \"$1\"); do taskset -c $cpu sh -c 'while :; "
+				  "do :; done' & p=\"$p $!\"; done; "
+				  "taskset -c $cpu \"$0\"; [ -z \"$p\" ] || kill $p";
 	const auto zwolnienie = [&](int petle) {
 		const wynik r = uruchom(
 			{"/bin/sh", "-c", miara, skrypty + "zwolnienie.sh", std::to_string(petle)});
