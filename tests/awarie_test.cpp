@@ -39,22 +39,28 @@ std::vector<pid_t> watki(pid_t p)
 // A genuine fault at the raw pause, made by a debugger sending one thread
 // to address 0, or into abort() (as a failed check of the program's or
 // the library's does): the run ends at once by that signal, the terminal
-// given back. Also where the parent left the signal ignored, which neither
-// the kernel nor abort() heed; the same signal sent from outside is then
-// ignored, as the parent asked.
-class Awaria : public testing::TestWithParam<std::tuple<bool, int, bool>> {};
+// given back. Also where the parent left the signal ignored, or blocked,
+// which neither the kernel nor abort() heed for a fault; the same signal
+// sent from outside is then ignored, or left waiting, as the parent asked.
+enum class rodzic { domyslny, ignoruje, blokuje };
+class Awaria : public testing::TestWithParam<std::tuple<bool, int, rodzic>> {};
 
 TEST_P(Awaria, AFaultOnEitherThreadEndsTheRunWithTheTerminalGivenBack)
 {
 	POTRZEBNE(GDB);
-	const auto [sygnalowy, sig, zignorowany] = GetParam();
+	const auto [sygnalowy, sig, r] = GetParam();
 	// No core left behind by the test.
-	const std::string pulapka = zignorowany ? "trap '' " + std::to_string(sig) + "; " : "";
-	terminal t({"/bin/sh", "-c", pulapka + "ulimit -c 0; exec \"$0\"", program},
-		   {bez_sanitizera});
+	const std::string pulapka =
+		r == rodzic::ignoruje ? "trap '' " + std::to_string(sig) + "; " : "";
+	std::vector<std::string> uruchomienie = {"/bin/sh", "-c",
+						 pulapka + "ulimit -c 0; exec \"$0\"", program};
+	if (r == rodzic::blokuje)
+		uruchomienie.insert(uruchomienie.begin(), {z_otoczenia("REKURENCJA_ODMOWY", ODMOWY),
+							   "blokuj", std::to_string(sig)});
+	terminal t(uruchomienie, {bez_sanitizera});
 	termios przed{};
 	do_pauzy(t, "1\n", &przed);
-	if (zignorowany) {
+	if (r != rodzic::domyslny) {
 		kill(t.pid, sig);
 		EXPECT_EQ(t.koniec(300), -1) << "the signal from outside was not ignored";
 		EXPECT_TRUE(t.surowy(0)) << "the terminal given back early";
@@ -91,16 +97,49 @@ TEST_P(Awaria, AFaultOnEitherThreadEndsTheRunWithTheTerminalGivenBack)
 	jak_przedtem(t.ustawienia(), przed);
 }
 
-std::string nazwa_awarii(const testing::TestParamInfo<std::tuple<bool, int, bool>> &i)
+std::string nazwa_awarii(const testing::TestParamInfo<std::tuple<bool, int, rodzic>> &i)
 {
+	const rodzic r = std::get<2>(i.param);
 	return std::string(std::get<0>(i.param) ? "SignalThread" : "MainThread") +
 	       (std::get<1>(i.param) == SIGABRT ? "Abort" : "") +
-	       (std::get<2>(i.param) ? "Ignored" : "");
+	       (r == rodzic::ignoruje  ? "Ignored"
+		: r == rodzic::blokuje ? "Blocked"
+				       : "");
+}
+
+// A fault on the watching thread in the moment the pause has taken the
+// terminal raw but not yet marked it so (a debugger holds the main thread
+// there): the terminal is still given back.
+TEST(Crashes, AFaultJustAsThePauseTakesTheTerminalRawGivesItBack)
+{
+	POTRZEBNE(GDB);
+	terminal t({"/bin/sh", "-c", "ulimit -c 0; exec \"$0\"", program}, {bez_sanitizera});
+	const termios przed = t.ustawienia();
+	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
+	const auto inne = watki(t.pid);
+	ASSERT_EQ(inne.size(), 1u) << "threads besides the first";
+	terminal g(
+		{GDB, "-nx", "-batch", "-p", std::to_string(t.pid), "-ex", "break tcsetattr", "-ex",
+		 "continue", "-ex", "finish", "-ex",
+		 "python [w.switch() for w in gdb.selected_inferior().threads() if w.ptid[1] == " +
+			 std::to_string(inne[0]) + "]",
+		 "-ex", "set $pc = 0", "-ex", "detach"});
+	// Typed once the breakpoint is set: the program reads it once going on.
+	ASSERT_TRUE(g.czekaj_na("Breakpoint 1 at", 30000)) << g.ekran;
+	t.pisz("1\n");
+	EXPECT_NE(g.koniec(30000), -1) << g.ekran;
+	if (g.ekran.find("ptrace: Operation not permitted") != std::string::npos && !pod_ci())
+		GTEST_SKIP() << "the debugger may not attach here: " << g.ekran;
+	ASSERT_NE(g.ekran.find(" in wez_tryb"), std::string::npos) << g.ekran;
+	const int status = t.koniec(5000);
+	EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << status << g.ekran;
+	jak_przedtem(t.ustawienia(), przed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Crashes, Awaria,
 			 testing::Combine(testing::Bool(), testing::Values(SIGSEGV, SIGABRT),
-					  testing::Bool()),
+					  testing::Values(rodzic::domyslny, rodzic::ignoruje,
+							  rodzic::blokuje)),
 			 nazwa_awarii);
 
 } // namespace

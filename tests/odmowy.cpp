@@ -4,12 +4,15 @@
 //                                      pids limit is reached
 //   odmowy sygnal N PROGRAM [ARGS...]  no handler can be set for signal N
 //   odmowy zapytanie N PROGRAM [...]   not even signal N's action asked
+//   odmowy blokuj N PROGRAM [...]      signal N held back (blocked), as a
+//                                      parent may leave it
 // A seccomp filter fails every clone that would make a thread with EAGAIN
 // (and clone3, which the C library then replaces with clone, with ENOSYS),
 // or every rt_sigaction that sets signal N's action with EINVAL (or, for
 // zapytanie, every one of signal N's); all else, processes and the look at
 // an action too, is let through.
 #include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -65,11 +68,21 @@ bool filtr(const sock_filter *reszta, std::size_t ile)
 
 int main(int argc, char **argv)
 {
+	if (argc >= 4 && std::strcmp(argv[1], "blokuj") == 0) {
+		sigset_t s;
+		sigemptyset(&s);
+		sigaddset(&s, std::atoi(argv[2]));
+		sigprocmask(SIG_BLOCK, &s, nullptr);
+		execv(argv[3], argv + 3);
+		std::perror("odmowy: execv");
+		return 127;
+	}
 	const bool watki = argc >= 3 && std::strcmp(argv[1], "watki") == 0;
 	const bool zapytanie = argc >= 4 && std::strcmp(argv[1], "zapytanie") == 0;
 	const bool sygnal = zapytanie || (argc >= 4 && std::strcmp(argv[1], "sygnal") == 0);
 	if (!watki && !sygnal) {
-		std::fprintf(stderr, "odmowy watki|sygnal N|zapytanie N PROGRAM [ARGS...]\n");
+		std::fprintf(stderr,
+			     "odmowy watki|sygnal N|zapytanie N|blokuj N PROGRAM [ARGS...]\n");
 		return 2;
 	}
 #ifdef ARCH

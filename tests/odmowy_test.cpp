@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <regex>
 #include <string>
 #include <tuple>
@@ -139,6 +140,28 @@ TEST(NoThread, WithNoThreadTheMainStackRunsWhatFitsAndARefusalSaysHowMuch)
 		w = uruchom({odmowy, "watki", program}, o);
 		EXPECT_TRUE(w.out == oczekiwane(pary(najwiecej))) << w.err;
 		EXPECT_EQ(w.status, 0) << w.err;
+	}
+}
+
+// With no thread too, a fault's signal the parent left ignored, sent from
+// outside at the pause, stays ignored: the run goes on to its key.
+TEST(NoThread, AFaultsSignalTheParentIgnoredStaysIgnoredFromOutside)
+{
+	for (const int sig : {SIGSEGV, SIGABRT}) {
+		SCOPED_TRACE(strsignal(sig));
+		terminal t({z_otoczenia("REKURENCJA_ODMOWY", ODMOWY), "watki", "/bin/sh", "-c",
+			    "trap '' " + std::to_string(sig) + "; ulimit -c 0; exec \"$0\"",
+			    program},
+			   {bez_sanitizera});
+		const termios przed = t.ustawienia();
+		ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
+		t.pisz("5\n");
+		ASSERT_TRUE(po_parach(t)) << t.ekran;
+		kill(t.pid, sig);
+		EXPECT_EQ(t.koniec(300), -1) << "the signal from outside was not ignored";
+		t.pisz("k\n");
+		EXPECT_EQ(t.koniec(), 0) << t.ekran;
+		jak_przedtem(t.ustawienia(), przed);
 	}
 }
 

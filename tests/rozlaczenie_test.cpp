@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -83,31 +84,70 @@ TEST(HangUp, AHangUpWhoseSighupComesLateStillEndsTheRunByIt)
 // A terminal taken away under the run (vhangup, as at a logout) where
 // SIGHUP is ignored: its reads then end as at the end of input, but it is
 // no reply and no key. The run ends at once, exit 1, with one message
-// (on stderr, here a file: the terminal is gone).
+// (on stderr, here a file: the terminal is gone) naming what failed. With
+// stdout a file, the pause's key is what fails, also where the terminal
+// went in the descent (the run held stopped meanwhile).
 TEST(HangUp, ATerminalTakenAwayWithSighupIgnoredIsNoEndOfInput)
 {
 	if (geteuid() != 0 && !pod_ci())
 		GTEST_SKIP() << "only root may take a terminal away (vhangup)";
 	const tymczasowy folder("odwolany");
-	const std::string bledy = folder.sciezka + "/stderr";
-	for (const chwila kiedy : {chwila::odpowiedz, chwila::wyjscie, chwila::pauza}) {
-		SCOPED_TRACE(nazwa_chwili(kiedy, false, ""));
-		terminal t({"/bin/sh", "-c", "trap '' HUP; exec \"$0\" 2>\"$1\"", program, bledy});
-		ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
-		if (kiedy == chwila::pauza) {
+	const std::string bledy = folder.sciezka + "/stderr", wyjscie = folder.sciezka + "/stdout";
+	const std::string odczyt = "rekurencja: blad odczytu ze standardowego wejscia: "
+				   "Input/output error\n";
+	const struct {
+		chwila kiedy;
+		bool do_pliku; // stdout a file
+		std::string blad;
+	} wiersze[] = {
+		{chwila::odpowiedz, false, odczyt},
+		{chwila::wyjscie, false,
+		 "rekurencja: blad zapisu na standardowe wyjscie: Input/output error\n"},
+		{chwila::pauza, false, odczyt},
+		{chwila::wyjscie, true, odczyt},
+		{chwila::pauza, true, odczyt},
+	};
+	for (const auto &w : wiersze) {
+		SCOPED_TRACE(nazwa_chwili(w.kiedy, w.do_pliku, "StdoutAFile"));
+		std::remove(wyjscie.c_str());
+		terminal t({"/bin/sh", "-c",
+			    std::string("trap '' HUP; exec \"$0\" 2>\"$1\"") +
+				    (w.do_pliku ? " >\"$2\"" : ""),
+			    program, bledy, wyjscie});
+		const auto &ekran = [&] { return w.do_pliku ? tresc(wyjscie) : t.ekran; };
+		ASSERT_TRUE(doczekaj(
+			[&] {
+				t.czekaj_na("\x01", 10);
+				return ekran().find("x_x-1 x-1_x-2 ...") != std::string::npos;
+			},
+			10000))
+			<< ekran();
+		if (w.kiedy == chwila::pauza) {
 			t.pisz("1\n");
-			ASSERT_TRUE(w_pauzie(t)) << t.ekran;
-		} else if (kiedy == chwila::wyjscie) {
+			ASSERT_TRUE(w.do_pliku ? t.surowy() : w_pauzie(t)) << ekran();
+		} else if (w.kiedy == chwila::wyjscie && w.do_pliku) {
+			// A file takes the pairs faster than a terminal: held a
+			// megabyte in.
+			t.pisz("10000000\n");
+			struct stat s = {};
+			ASSERT_TRUE(doczekaj(
+				[&] {
+					return stat(wyjscie.c_str(), &s) == 0 &&
+					       s.st_size > 1 << 20;
+				},
+				30000));
+			kill(t.pid, SIGSTOP);
+			ASSERT_TRUE(czekaj_na_stan(t.pid, true));
+			ASSERT_EQ(ekran().find("1_0 "), std::string::npos) << "not in the descent";
+		} else if (w.kiedy == chwila::wyjscie) {
 			t.pisz("10000000\n");
 			ASSERT_TRUE(t.czekaj_na("9990000_", 30000)) << t.ekran.substr(0, 300);
 		}
+		// The hang-up continues the stopped leader.
 		ASSERT_TRUE(t.odwolaj()) << std::strerror(errno);
 		const int status = t.koniec();
 		EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-		const std::string bledy_tresc = tresc(bledy);
-		EXPECT_TRUE(std::regex_match(
-			bledy_tresc, std::regex("rekurencja: [^\n]*: Input/output error\n")))
-			<< bledy_tresc;
+		EXPECT_EQ(tresc(bledy), w.blad);
 	}
 }
 

@@ -178,6 +178,24 @@ INSTANTIATE_TEST_SUITE_P(Signals, Sygnaly,
 				 return n ? std::string(n) : "RT" + std::to_string(i.param);
 			 });
 
+// A signal the parent held back (blocked) stays so, as in an ordinary
+// program: sent at the pause, it waits, and the key ends the run.
+TEST(Signals, ASignalTheParentBlockedStaysBlocked)
+{
+	for (const int sig : {SIGTERM, SIGINT, SIGHUP, SIGUSR1}) {
+		SCOPED_TRACE(strsignal(sig));
+		terminal t({z_otoczenia("REKURENCJA_ODMOWY", ODMOWY), "blokuj", std::to_string(sig),
+			    program});
+		const termios przed = t.ustawienia();
+		do_pauzy(t, "1\n");
+		kill(t.pid, sig);
+		EXPECT_EQ(t.koniec(300), -1) << "ended by a signal its parent blocked";
+		t.pisz("k");
+		EXPECT_EQ(t.koniec(), 0) << t.ekran;
+		jak_przedtem(t.ustawienia(), przed);
+	}
+}
+
 TEST(Terminal, ControlCAtTheKeyboardInterruptsAndRestores)
 {
 	terminal t({program});

@@ -25,6 +25,14 @@ const int smiertelne[] = {SIGHUP,    SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGAB
 // control's stops for a background read or write (blocked, they would let
 // a background write through), a failed write's signals, and faults
 // (blocked, they end the process at once, the terminal left as it was).
+bool jeden_z_bledow(int sig)
+{
+	for (int b : bledy)
+		if (b == sig)
+			return true;
+	return false;
+}
+
 sigset_t z_watku()
 {
 	sigset_t s;
@@ -36,22 +44,26 @@ sigset_t z_watku()
 	return s;
 }
 
-sigset_t nasze; // the signals whose handler is ours
+sigset_t nasze;   // the signals whose handler is ours
+sigset_t zastane; // the signals the parent held back (blocked)
 int potok[2] = {-1, -1};
 void (*dzialaj)();
 
 // An ignored signal stays ignored, and one handled already, as by a
 // sanitizer, keeps its handler; but a fault and an abort end the process
-// even where ignored, so their handler is installed (lap). The first
+// even where ignored or blocked, so their handler is installed (lap), and
+// the same signal from outside is dropped, as the parent asked. The first
 // signal refused, or whose action is not told, is kept in odmowiony.
 void wez(int sig, sigset_t *grupa, int &odmowiony)
 {
 	struct sigaction a;
 	const bool znany = sigaction(sig, nullptr, &a) == 0;
 	const bool ignorowany = znany && a.sa_handler == SIG_IGN && awaryjny(sig);
+	const bool zablokowany = znany && a.sa_handler == SIG_DFL && awaryjny(sig) &&
+				 sigismember(&zastane, sig) == 1;
 	if (znany && a.sa_handler != SIG_DFL && !ignorowany)
 		return;
-	if (znany && lap(sig, ignorowany)) {
+	if (znany && lap(sig, ignorowany || zablokowany)) {
 		sigaddset(&nasze, sig);
 		if (grupa)
 			sigaddset(grupa, sig);
@@ -91,6 +103,11 @@ void *czuwanie(void *)
 {
 	sigset_t s = z_watku();
 	sigorset(&s, &s, &nasze);
+	// What the parent held back stays so, as in an ordinary program, but
+	// for a fault, which cannot wait (from outside its handler drops it).
+	for (int sig = 1; sig < NSIG; sig++)
+		if (sigismember(&zastane, sig) == 1 && !jeden_z_bledow(sig))
+			sigdelset(&s, sig);
 	// A valid how and set: it cannot fail.
 	pthread_sigmask(SIG_UNBLOCK, &s, nullptr);
 	for (;;) {
@@ -111,6 +128,7 @@ bool nasz(int sig)
 int czuwaj(void (*f)(), void (*ratuj)(), const sigset_t &maska)
 {
 	dzialaj = f;
+	zastane = maska;
 	sigset_t konczace;
 	sigemptyset(&nasze);
 	sigemptyset(&konczace);
@@ -134,11 +152,14 @@ int czuwaj(void (*f)(), void (*ratuj)(), const sigset_t &maska)
 		sigorset(&s, &s, &nasze);
 		const sigset_t w = z_watku();
 		for (int sig = 1; sig < NSIG; sig++)
-			if (sigismember(&w, sig) && !sigismember(&maska, sig))
+			if (sigismember(&w, sig) &&
+			    (!sigismember(&maska, sig) || jeden_z_bledow(sig)))
 				sigdelset(&s, sig);
 	} else {
 		// Handlers with no thread to act on what they record; signals
-		// whose handler was set here, so it cannot fail.
+		// whose handler was set here, so it cannot fail. A fault's signal
+		// the parent blocked is ignored: from outside it never comes, as
+		// blocked, and the kernel carries out a real fault either way.
 		for (int sig = 1; sig < NSIG; sig++)
 			if (sigismember(&nasze, sig))
 				signal(sig, zignorowany(sig) ? SIG_IGN : SIG_DFL);

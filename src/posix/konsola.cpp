@@ -117,7 +117,9 @@ void nadrob()
 
 bool tryb_klawiszy(bool wlacz)
 {
-	if (wlacz && !isatty(STDIN_FILENO))
+	// No terminal, no key; but a terminal taken away in the descent (EIO,
+	// not ENOTTY) is still asked, and its failed read is the run's end.
+	if (wlacz && !isatty(STDIN_FILENO) && errno != EIO)
 		return false;
 	pthread_mutex_lock(&zamek);
 	obsluz();

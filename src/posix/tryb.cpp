@@ -56,6 +56,9 @@ void wez_tryb()
 		surowy.c_cc[VMIN] = 1;
 		surowy.c_cc[VTIME] = 0;
 	}
+	// Marked before it is made: a fault meanwhile still gives it back (the
+	// found mode put back on a terminal not yet changed changes nothing).
+	ustawiony = true;
 	ustawiony = tcsetattr(STDIN_FILENO, TCSANOW, &surowy) == 0;
 }
 
