@@ -1,5 +1,7 @@
 // The entries' table: in each tree every test of a test program is run by
-// one entry at most, and, where every tree is built, each by one at least.
+// one entry at most on each machine (an emulated processor of its own
+// runs them again on purpose), and, where every tree is built, each by one
+// at least. A disabled test is run by hand only.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -67,7 +69,7 @@ std::vector<std::string> testy_programu(const std::string &program)
 }
 
 struct wpis {
-	std::string nazwa, program, filtr;
+	std::string nazwa, program, filtr, maszyna;
 };
 
 // A tree's entries, as its ctest files declare them (read, not asked of
@@ -88,9 +90,14 @@ std::vector<wpis> wpisy(const std::string &drzewo)
 			for (std::sregex_iterator i(reszta.begin(), reszta.end(), slowo), e; i != e;
 			     ++i)
 				slowa.push_back((*i)[1]);
-			for (std::size_t i = 1; i < slowa.size(); i++)
+			std::string maszyna;
+			for (std::size_t i = 1; i < slowa.size(); i++) {
+				if (slowa[i].rfind("REKURENCJA_EMULATOR=", 0) == 0)
+					maszyna = slowa[i].substr(20);
 				if (slowa[i].rfind("--gtest_filter=", 0) == 0)
-					w.push_back({nazwa, slowa[i - 1], slowa[i].substr(15)});
+					w.push_back({nazwa, slowa[i - 1], slowa[i].substr(15),
+						     maszyna});
+			}
 		}
 	}
 	return w;
@@ -112,13 +119,15 @@ TEST(Check, EachTestIsRunByOneEntryOfATree)
 		std::map<std::string, std::vector<std::string>> ktore;
 		for (const wpis &w : wpisy(drzewa + "/" + drzewo)) {
 			for (const std::string &t : testy_programu(w.program)) {
+				if (t.find("DISABLED_") != std::string::npos)
+					continue;
 				wszystkie.insert(t);
 				if (wybiera(w.filtr, t))
-					ktore[t].push_back(w.nazwa);
+					ktore[t + " " + w.maszyna].push_back(w.nazwa);
 			}
 		}
 		for (const auto &[test, przez] : ktore) {
-			wybrane.insert(test);
+			wybrane.insert(test.substr(0, test.find(' ')));
 			EXPECT_EQ(przez.size(), 1u) << drzewo << ": " << test << " run by "
 						    << testing::PrintToString(przez);
 		}
