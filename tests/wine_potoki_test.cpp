@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
 #include <functional>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "lancuch.h"
 #include "pomiar.h"
@@ -52,6 +58,85 @@ class Wine : public WineTest<pod_wine> {
 		return w;
 	}
 };
+
+// stdout a pipe whose reader has stopped reading: the descent waits on a
+// write. A Ctrl-C or Ctrl-Break (sent as the system sends it) still ends
+// the run at once (a tenth of a second to find the write blocked), with
+// the Ctrl-C status, and what reached the pipe is a prefix of the output.
+TEST_P(Wine, AControlEventEndsARunWhoseOutputNobodyReads)
+{
+	const std::string narzedzie = exe("wstrzyknij.exe");
+	POTRZEBNE(narzedzie);
+	const tymczasowy folder("nieczytane");
+	const std::string plan = folder.sciezka + "/plan", start = folder.sciezka + "/start";
+	std::ofstream{start};
+	for (const int zdarzenie : {0, 1}) {
+		SCOPED_TRACE(zdarzenie ? "Ctrl-Break" : "Ctrl-C");
+		std::ofstream(plan) << "0 c " << zdarzenie << "\n0 w\n";
+		int we[2], wy[2];
+		ASSERT_EQ(pipe2(we, O_CLOEXEC), 0);
+		ASSERT_EQ(pipe2(wy, O_CLOEXEC), 0);
+		const auto env = srodowisko(srodowisko_wine(GetParam()));
+		const pid_t pid = fork();
+		ASSERT_GE(pid, 0);
+		if (pid == 0) {
+			dup2(we[0], STDIN_FILENO);
+			dup2(wy[1], STDOUT_FILENO);
+			wykonaj({GetParam().loader, exe()}, env);
+		}
+		close(we[0]);
+		close(wy[1]);
+		const std::string odpowiedz = "1000000\n";
+		ASSERT_EQ(write(we[1], odpowiedz.data(), odpowiedz.size()), 8);
+		close(we[1]);
+		// Read until the pairs come, then no more: the pipe fills.
+		std::string przeczytane;
+		char b[4096];
+		while (przeczytane.find("999990_") == std::string::npos) {
+			const ssize_t n = read(wy[0], b, sizeof b);
+			ASSERT_GT(n, 0) << przeczytane;
+			przeczytane.append(b, static_cast<std::size_t>(n));
+		}
+		// Full to its last page (64 KiB here): the next write waits.
+		int w_rurze = 0;
+		ASSERT_TRUE(doczekaj(
+			[&] {
+				return ioctl(wy[0], FIONREAD, &w_rurze) == 0 &&
+				       w_rurze > 65536 - 4096;
+			},
+			30000))
+			<< w_rurze;
+		const wynik z =
+			uruchom({GetParam().loader, narzedzie, w_oknach(plan), w_oknach(start)},
+				przebieg_wine(GetParam()));
+		int status = -1;
+		const bool skonczyl =
+			doczekaj([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10000);
+		if (!skonczyl) {
+			kill(pid, SIGKILL);
+			waitpid(pid, &status, 0);
+		}
+		ASSERT_TRUE(skonczyl) << "still running 10 s after the event: " << z.out << z.err;
+		// STATUS_CONTROL_C_EXIT, 0xC000013A, as Wine ends its process.
+		EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0x3a) << status;
+		const auto ms = z.out.find("koniec ");
+		ASSERT_NE(ms, std::string::npos) << z.out << z.err;
+		std::cout << "[ koniec   ] " << std::atol(z.out.c_str() + ms + 7)
+			  << " ms after the event\n";
+		EXPECT_LT(std::atol(z.out.c_str() + ms + 7), rozciagnij(1000)) << z.out;
+		fcntl(wy[0], F_SETFL, O_NONBLOCK);
+		for (ssize_t n; (n = read(wy[0], b, sizeof b)) > 0;)
+			przeczytane.append(b, static_cast<std::size_t>(n));
+		close(wy[0]);
+		for (auto i = przeczytane.find("\r\n"); i != std::string::npos;
+		     i = przeczytane.find("\r\n", i))
+			przeczytane.erase(i, 1);
+		const std::string cale = oczekiwane(pary(1000000));
+		EXPECT_LT(przeczytane.size(), cale.size());
+		EXPECT_TRUE(cale.compare(0, przeczytane.size(), przeczytane) == 0)
+			<< przeczytane.substr(0, 300);
+	}
+}
 
 TEST_P(Wine, RepliesGiveTheSameOutputAsTheNativeProgram)
 {

@@ -5,15 +5,17 @@
 
 #include <cstdlib>
 
-#include <fcntl.h>
-#include <io.h>
-
 #include <windows.h>
+
+#include "windows/strumienie.h"
 
 namespace {
 
+// The input mode the pause found, and whether it may have changed it:
+// marked before the change, so that an end from the handler's thread at
+// any moment puts it back.
 DWORD dawny;
-bool zmieniony = false;
+volatile LONG zmieniony = FALSE;
 
 // Who may end the process. Ctrl-C comes on a thread of its own, and ending
 // the process from there while the main thread reads the console, or
@@ -29,21 +31,13 @@ bool zmieniony = false;
 enum : LONG { biegnie, schodzi, w_pauzie, przerwana, zapisana, konczy, zamyka };
 volatile LONG stan = biegnie;
 
-// From here on every write to stdout fails: the recursion goes no deeper.
-void zatrzymaj_wyjscie()
-{
-	// Refused, the writes go on, and the process is ended all the same
-	// after its wait below.
-	const int nic = _open("NUL", _O_RDONLY);
-	if (nic >= 0)
-		_dup2(nic, 1);
-}
-
 // Ended from the handler's thread, while main may be anywhere, inside the
 // C library's locks too: with no library's detach, which would wait for a
 // lock of main's for ever (a POSIX signal's own end, unflushed, is alike).
 void zakoncz()
 {
+	if (zmieniony)
+		SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), dawny);
 	TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
 }
 
@@ -54,9 +48,11 @@ BOOL WINAPI przerwij(DWORD zdarzenie)
 	if (zdarzenie != CTRL_C_EVENT && zdarzenie != CTRL_BREAK_EVENT)
 		return FALSE;
 	if (InterlockedCompareExchange(&stan, konczy, schodzi) == schodzi) {
-		zatrzymaj_wyjscie();
-		// Back up at once; should a write never return, ended anyway.
-		Sleep(10000);
+		// Back up at once, and the thread that waits for it ends the run;
+		// where a write keeps stdout's lock (blocked on a full pipe, so
+		// not growing the stack), or never returns, ended here.
+		if (zatrzymaj_zapisy(100))
+			Sleep(2000);
 		zakoncz();
 	}
 	LONG s;
@@ -121,14 +117,16 @@ bool tryb_klawiszy(bool wlacz)
 			FlushConsoleInputBuffer(we);
 		if (zmieniony)
 			SetConsoleMode(we, dawny);
-		zmieniony = false;
+		InterlockedExchange(&zmieniony, FALSE);
 		if (przerwano)
 			ExitProcess(STATUS_CONTROL_C_EXIT);
 		return true;
 	}
 	if (!GetConsoleMode(we, &dawny))
 		return false;
-	zmieniony = SetConsoleMode(we, dawny & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT));
+	InterlockedExchange(&zmieniony, TRUE);
+	if (!SetConsoleMode(we, dawny & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT)))
+		InterlockedExchange(&zmieniony, FALSE);
 	// A Ctrl-C already ending the process ends this thread with it.
 	if (InterlockedCompareExchange(&stan, w_pauzie, biegnie) != biegnie)
 		Sleep(INFINITE);
