@@ -202,6 +202,13 @@ std::vector<zdarzenia> plany()
 		 klaw(0, true, VK_OEM_6, 0x1b, 0, 0) + klaw(30, false, VK_OEM_6, 0x1b, 0, 0) +
 			 klaw(250, true, 'E', 0x12, 0xe9, 0) + klaw(30, false, 'E', 0x12, 0xe9, 0),
 		 0, ""},
+		// Typed just after the key that ends the pause: the dead key's
+		// letter is waited for, and both are the drain's.
+		{"DeadKeyAndItsLetterJustAfterTheKey",
+		 x() + klaw(20, true, VK_OEM_6, 0x1b, 0, 0) +
+			 klaw(30, false, VK_OEM_6, 0x1b, 0, 0) +
+			 klaw(250, true, 'E', 0x12, 0xe9, 0) + klaw(30, false, 'E', 0x12, 0xe9, 0),
+		 0, ""},
 		// Dead keys of other keys and modifiers: French AltGr+7 then e,
 		// Czech AltGr+6 then a, US-International Shift+6 then e.
 		{"AltGrDeadKeyThenItsLetter", martwy('7', 0x08, altgr, 'E', 0x12, 0xe8), 0, ""},
@@ -245,6 +252,11 @@ std::vector<zdarzenia> plany()
 		 klaw(0, true, VK_LWIN, 0x5b, 0, rozszerzony) + klaw(40, true, 'E', 0x12, 0, 0) +
 			 klaw(40, false, 'E', 0x12, 0, 0) +
 			 klaw(40, false, VK_LWIN, 0x5b, 0, rozszerzony) + "400 p PO-KLAWISZU\n",
+		 0, "", true, "PO-KLAWISZU"},
+		{"ALetterWithTheRightWindowsKeyDown",
+		 klaw(0, true, VK_RWIN, 0x5c, 0, rozszerzony) + klaw(40, true, 'E', 0x12, 0, 0) +
+			 klaw(40, false, 'E', 0x12, 0, 0) +
+			 klaw(40, false, VK_RWIN, 0x5c, 0, rozszerzony) + "400 p PO-KLAWISZU\n",
 		 0, "", true, "PO-KLAWISZU"},
 		{"ARecordOfNoKey",
 		 klaw(0, true, 0, 0, 0, 0) + klaw(30, false, 0, 0, 0, 0) + "400 p PO-REKORDZIE\n",
