@@ -1,3 +1,5 @@
+// The replies every runner answers, the chain they must print, and how a
+// run is held against it.
 #include "lancuch.h"
 
 #include <cstdio>
@@ -99,8 +101,15 @@ void sprawdz(const przypadek &p, const wynik &w)
 	SCOPED_TRACE(testing::PrintToString(p.wejscie));
 	// A wrong bound prints millions of pairs: the start of it says enough.
 	const std::string o = oczekiwane(pary(p.x));
+	// Both from the first byte they differ at.
+	std::size_t i = 0;
+	while (i < w.out.size() && i < o.size() && w.out[i] == o[i])
+		i++;
+	const std::size_t od = i > 40 ? i - 40 : 0;
 	EXPECT_TRUE(w.out == o) << "stdout of " << w.out.size() << " bytes, not " << o.size()
-				<< ": " << testing::PrintToString(w.out.substr(0, 300));
+				<< "; from byte " << od << ":\n  is "
+				<< testing::PrintToString(w.out.substr(od, 300)) << "\n  not "
+				<< testing::PrintToString(o.substr(od, 300));
 	sprawdz_blad(p.blad, w.err);
 	EXPECT_TRUE(WIFEXITED(w.status) && WEXITSTATUS(w.status) == 0) << w.status;
 }

@@ -1,4 +1,8 @@
+// A control event sent into the program as the system sends one, and the
+// wait for its end.
 #include "sterowanie.h"
+
+#include "rekordy.h"
 
 #include <cwchar>
 
@@ -59,8 +63,8 @@ bool sygnal(DWORD zdarzenie)
 
 long po_zdarzeniu()
 {
-	if (ile_programow == 0 ||
-	    WaitForMultipleObjects(ile_programow, programy, TRUE, 30000) != WAIT_OBJECT_0)
+	if (ile_programow == 0 || WaitForMultipleObjects(ile_programow, programy, TRUE,
+							 rozciagnij(30000)) != WAIT_OBJECT_0)
 		return -1;
 	return static_cast<long>(GetTickCount() - kiedy);
 }

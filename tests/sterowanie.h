@@ -9,6 +9,6 @@
 // where none runs, or the routine or the thread cannot be had.
 bool sygnal(DWORD zdarzenie);
 
-// Waits (30 s at most) for the programs the last event went to to end:
-// the milliseconds from its thread's start to the last one's end, or -1.
+// Waits (30 s at most on an idle machine, stretched) for the programs the last event went to to
+// end: the milliseconds from its thread's start to the last one's end, or -1.
 long po_zdarzeniu();

@@ -1,3 +1,5 @@
+// A pseudo-terminal with the program in it: keys typed in pieces, the
+// screen read, the ways a shell starts a job, a hang-up and a revoke.
 #include "terminal.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The Windows builds under Wine: their prefixes and servers, the paths and
+// the steps to the prompt and the pause in a console.
 #include "wine.h"
 
 #include <map>
@@ -125,6 +127,22 @@ void do_odpowiedzi(terminal &t)
 	// Wine's console reads the terminal raw; typed before that, Enter
 	// would reach it as a line feed.
 	ASSERT_TRUE(t.surowy()) << "Wine made no console of the terminal";
+}
+
+std::string nie_uruchomiony(terminal &t)
+{
+	const char prompt[] = "x_x-1 x-1_x-2 ...", nie_ma[] = "Can't recognize";
+	doczekaj(
+		[&] {
+			t.czekaj_na("\x01", 10);
+			return t.ekran.find(prompt) != std::string::npos ||
+			       t.ekran.find(nie_ma) != std::string::npos;
+		},
+		60000, 0);
+	if (t.ekran.find(prompt) != std::string::npos || t.ekran.find(nie_ma) == std::string::npos)
+		return "";
+	std::string w = "cmd did not find the program (9009): ";
+	return w += t.ekran.substr(t.ekran.find(nie_ma), 200);
 }
 
 void do_pauzy_w_konsoli(terminal &t)

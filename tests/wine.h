@@ -67,6 +67,11 @@ struct nazwy_wine {
 
 // In a console, up to the program's prompt for the count.
 void do_odpowiedzi(terminal &t);
+// The same where cmd starts the program: cmd under load now and then
+// finds no program where it is ("Can't recognize", status 9009), and the
+// program never starts. That evidence, for another try (ponawiaj), or ""
+// where the prompt came.
+std::string nie_uruchomiony(terminal &t);
 // The reply 3 typed, and the pause waited for: its last pair first (Wine
 // under qemu may take long to show it), then its prompt within seconds, so
 // that a changed prompt fails in seconds, not after the whole wait.

@@ -57,6 +57,8 @@ void w_wierszu(const pod_wine &b, const std::string &exe, const klawisz &k)
 			   << "echo wynik=%V%.\r\n";
 	ponawiaj([&](std::string &wstrzymanie) {
 		terminal t({b.loader, "cmd", "/c", w_oknach(bat)}, srodowisko_wine(b));
+		if (!(wstrzymanie = nie_uruchomiony(t)).empty())
+			return;
 		do_odpowiedzi(t);
 		ASSERT_NO_FATAL_FAILURE(do_pauzy_w_konsoli(t));
 		t.pisz(k);

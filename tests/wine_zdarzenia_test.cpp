@@ -346,6 +346,8 @@ TEST_P(WineZdarzenia, ThePauseTakesTheEventsAConsoleSendsAndLeavesNothing)
 				   << w_cudzyslowie(exe()) << "\r\necho status=%errorlevel%.\r\n"
 				   << "wstrzyknij.exe --czytaj " << w_cudzyslowie(plan) << "\r\n";
 		terminal t({b.loader, "cmd", "/c", w_oknach(bat)}, srodowisko_wine(b));
+		if (!(wstrzymanie = nie_uruchomiony(t)).empty())
+			return;
 		do_odpowiedzi(t);
 		ASSERT_NO_FATAL_FAILURE(do_pauzy_w_konsoli(t));
 		std::ofstream{start};

@@ -97,8 +97,9 @@ int graj(const char *plan, const char *start)
 	for (std::string l; std::getline(f, l);)
 		if (!l.empty())
 			linie.push_back(l);
-	for (int i = 0; GetFileAttributesA(start) == INVALID_FILE_ATTRIBUTES; i++) {
-		if (i == 12000)
+	for (const DWORD od = GetTickCount();
+	     GetFileAttributesA(start) == INVALID_FILE_ATTRIBUTES;) {
+		if (GetTickCount() - od >= rozciagnij(120000))
 			return 2;
 		Sleep(10);
 	}

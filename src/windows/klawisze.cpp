@@ -1,3 +1,5 @@
+// Which console key records end the pause and which belong to the key
+// that did: modifiers, Alt codes, dead keys, the Windows keys.
 #include "windows/klawisze.h"
 
 #include <algorithm>
