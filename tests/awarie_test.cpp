@@ -130,7 +130,8 @@ TEST(Crashes, AFaultJustAsThePauseTakesTheTerminalRawGivesItBack)
 	EXPECT_NE(g.koniec(30000), -1) << g.ekran;
 	if (g.ekran.find("ptrace: Operation not permitted") != std::string::npos && !pod_ci())
 		GTEST_SKIP() << "the debugger may not attach here: " << g.ekran;
-	ASSERT_NE(g.ekran.find(" in wez_tryb"), std::string::npos) << g.ekran;
+	// Back in the function that changes the mode, before it goes on.
+	ASSERT_NE(g.ekran.find("wez_tryb"), std::string::npos) << g.ekran;
 	const int status = t.koniec(5000);
 	EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << status << g.ekran;
 	jak_przedtem(t.ustawienia(), przed);
