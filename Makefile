@@ -55,9 +55,11 @@ windows: win32 win64
 
 # Every tree built and tested, even after one fails; at the end each
 # entry's time, every skip and every failure. The tests mostly wait (on
-# Wine, a terminal, a timer): JOBS entries at a time.
+# Wine, a terminal, a timer): JOBS entries at a time. Run by exec, so that
+# make, stopped, stops the script itself (and so everything it started),
+# not a shell in front of it.
 check: cmake
-	@tests/sprawdz.sh "$(MAKE)" $(or $(JOBS),6) $(native) windows $(obce)
+	@exec tests/sprawdz.sh "$(MAKE)" $(or $(JOBS),6) $(native) windows $(obce)
 
 # The quick loop: the release tree's entries labelled szybki in the
 # entries' table (tests/CMakeLists.txt), not the other builds', which make

@@ -26,8 +26,9 @@ atrapa::atrapa(const std::string &wpisy, const std::string &nieudany) : folder("
 				      "[ \"$2\" != '"
 				   << nieudany << "' ] || { echo \"$2 nieudany\"; exit 2; }\n";
 	chmod((f + "/make").c_str(), 0755);
+	// As the project's Makefile runs it: by exec.
 	std::ofstream(f + "/Makefile")
-		<< "check:\n\t@" << cytowany(skrypty + "sprawdz.sh") << " ./make 2 t\n";
+		<< "check:\n\t@exec " << cytowany(skrypty + "sprawdz.sh") << " ./make 2 t\n";
 	std::ofstream(f + "/build/release/zasoby.json")
 		<< R"({"version": {"major": 1, "minor": 0}, "local": [{"procesory": [{"id": "0", "slots": 4}]}]})"
 		<< "\n";
@@ -43,9 +44,12 @@ std::vector<std::string> atrapa::sprawdz() const
 		skrypty + "sprawdz.sh"};
 }
 
-std::vector<std::string> atrapa::make() const
+std::vector<std::string> atrapa::make(bool przez_potok) const
 {
-	return {"/bin/sh", "-c", "cd \"$0\" && exec make --no-print-directory check",
+	return {"/bin/sh", "-c",
+		// A handler, not an ignored SIGINT: make gets it at its default.
+		std::string("trap : INT; cd \"$0\" && make --no-print-directory check") +
+			(przez_potok ? " 2>&1 | cat" : "") + "; echo koniec; exec sleep 1000",
 		folder.sciezka};
 }
 

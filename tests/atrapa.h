@@ -15,9 +15,12 @@ struct atrapa {
 	explicit atrapa(const std::string &wpisy, const std::string &nieudany = "");
 	tymczasowy folder;
 	// tests/sprawdz.sh run in the folder, as make check runs it; and make
-	// check itself, from a Makefile of the folder's own.
+	// check itself, from a Makefile of the folder's own, by a shell that
+	// stays, as at a terminal (its end would hang the terminal up, which
+	// ends what is left by itself), and shows "koniec" once make is done;
+	// make's output to the terminal or piped to a reader (make check | tee).
 	std::vector<std::string> sprawdz() const;
-	std::vector<std::string> make() const;
+	std::vector<std::string> make(bool przez_potok = false) const;
 };
 
 // Whether a process is there and has not ended (a zombie has).

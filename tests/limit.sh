@@ -36,6 +36,9 @@ while :; do
 	# A wait cut short by a stop returns above 128 with the entry still on.
 	kill -0 $dziecko 2>/dev/null || break
 done
+# Whatever of the entry's process group outlived its command (a process
+# that ignored the stop, a debugger held in a trace stop) goes with it.
+kill -KILL -- -$dziecko 2>/dev/null
 [ $r -ne 124 ] || echo "POZA LIMITEM: ${s} s (${limit} s, zwolnienie ${z}%)"
 if [ -n "$przerwany" ]; then
 	trap - "$przerwany"

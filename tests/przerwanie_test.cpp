@@ -26,28 +26,41 @@ std::vector<pid_t> pidy(const std::string &plik)
 	return p;
 }
 
-// An entry that waits, with a child, in the process group its limit makes.
+// An entry that waits, with children, in the process group its limit makes.
 TEST(Check, AStoppedCheckLeavesNothingRunning)
 {
-	for (const bool ctrl_c : {true, false}) {
-		SCOPED_TRACE(ctrl_c ? "Ctrl-C at the terminal" : "SIGTERM to make");
-		// Run in its tree's folder.
-		const atrapa a("add_test(t/czeka LIMIT 100 /bin/sh -c "
-			       "\"sleep 1000 & echo $$ $! >>pidy; wait\")\n");
+	const struct {
+		const char *nazwa;
+		bool ctrl_c, przez_potok;
+	} wiersze[] = {
+		{"Ctrl-C at the terminal", true, false},
+		{"SIGTERM to make", false, false},
+		// The reader ends with the same Ctrl-C: the check's own words
+		// then go nowhere, and must not end it.
+		{"Ctrl-C with the output piped to a reader", true, true},
+	};
+	for (const auto &w : wiersze) {
+		SCOPED_TRACE(w.nazwa);
+		// Run in its tree's folder. One child ignores every stop, as a
+		// debugger held in a trace stop does: only the check's own kill,
+		// 10 s after the stop, ends it.
+		const atrapa a(
+			"add_test(t/czeka LIMIT 100 /bin/sh -c "
+			"\"sleep 1000 & echo $$ $! >>pidy; "
+			"(trap '' INT TERM HUP; exec sleep 1000) & echo $! >>pidy; wait\")\n");
 		const std::string plik = a.folder.sciezka + "/build/t/pidy";
-		terminal t(a.make(), {"REKURENCJA_ZWOLNIENIE=100"});
-		ASSERT_TRUE(doczekaj([&] { return pidy(plik).size() == 2; }, 30000)) << t.ekran;
-		if (ctrl_c)
+		terminal t(a.make(w.przez_potok), {"REKURENCJA_ZWOLNIENIE=100"});
+		ASSERT_TRUE(doczekaj([&] { return pidy(plik).size() == 3; }, 30000)) << t.ekran;
+		if (w.ctrl_c)
 			t.pisz("\x03");
 		else
-			kill(t.pid, SIGTERM);
-		EXPECT_NE(t.koniec(20000), -1) << t.ekran;
-		EXPECT_NE(t.ekran.find("przerwano"), std::string::npos) << t.ekran;
-		// make, interrupted, does not wait for the check's end: the
-		// check's last second goes on behind the shell's prompt.
+			kill(t.dziecko(), SIGTERM);
+		EXPECT_TRUE(t.czekaj_na("koniec", 20000)) << t.ekran;
+		// make, stopped, does not wait for the check's end: the check's
+		// last seconds go on behind the shell's prompt.
 		for (const pid_t p : pidy(plik))
-			EXPECT_TRUE(doczekaj([p] { return !zyje(p); }, 5000)) << p << "\n"
-									      << t.ekran;
+			EXPECT_TRUE(doczekaj([p] { return !zyje(p); }, 20000)) << p << "\n"
+									       << t.ekran;
 	}
 }
 

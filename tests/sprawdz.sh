@@ -46,7 +46,9 @@ potomkowie() { # every live process below this script (potomne), and the
 	grupy=("${!inne[@]}")
 }
 przerwij() { # SIGNAL
-	trap '' INT TERM HUP
+	# Output piped to a reader the same Ctrl-C ended (make check | tee):
+	# a write then fails, and must not end this script by SIGPIPE.
+	trap '' INT TERM HUP PIPE
 	echo "== przerwano ($1): koncze, co uruchomiono" >&2
 	# Each one told once, all at once, and each process group of theirs
 	# (a test entry's, whose members may have lost their parent by then

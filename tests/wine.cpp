@@ -107,6 +107,9 @@ void przygotuj(const pod_wine &b)
 	POTRZEBNE(drzewa + "/" + b.nazwa + "/rekurencja.exe");
 	if (gotowe.count(b.nazwa))
 		return;
+	// Stopped, the tests leave no server or Wine service running, also
+	// one stopped while the prefix is set up.
+	przy_przerwaniu([b] { uruchom({wineserver, "-k"}, przebieg_wine(b)); });
 	// The server (it starts only in the prefix's folder) and Wine's own
 	// services started away from our pipes: a run then starts in a fraction
 	// of a second, and its output ends when it does. A server left by a
@@ -117,8 +120,6 @@ void przygotuj(const pod_wine &b)
 		 wineserver, b.loader},
 		przebieg_wine(b));
 	gotowe.emplace(b.nazwa, trzymaj(b));
-	// Stopped, the tests leave no server or Wine service running.
-	przy_przerwaniu([b] { uruchom({wineserver, "-k"}, przebieg_wine(b)); });
 }
 
 void do_odpowiedzi(terminal &t)
