@@ -108,8 +108,10 @@ void przygotuj(const pod_wine &b)
 	if (gotowe.count(b.nazwa))
 		return;
 	// Stopped, the tests leave no server or Wine service running, also
-	// one stopped while the prefix is set up.
-	przy_przerwaniu([b] { uruchom({wineserver, "-k"}, przebieg_wine(b)); });
+	// one stopped while the prefix is set up. In a session of its own:
+	// the stop that reaches the entry's process group a moment later must
+	// not end this kill.
+	przy_przerwaniu([b] { uruchom({"/usr/bin/setsid", wineserver, "-k"}, przebieg_wine(b)); });
 	// The server (it starts only in the prefix's folder) and Wine's own
 	// services started away from our pipes: a run then starts in a fraction
 	// of a second, and its output ends when it does. A server left by a
