@@ -9,7 +9,7 @@
 
 namespace {
 
-sigset_t ignorowane; // left ignored by the parent: from outside, no more
+sigset_t ignorowane; // left ignored or blocked by the parent: from outside, no more
 void (*ratuj)();
 
 } // namespace

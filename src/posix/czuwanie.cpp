@@ -10,42 +10,26 @@
 
 namespace {
 
-// Every signal whose default action ends the process and that can be
-// caught (the real-time ones too, below).
-const int smiertelne[] = {SIGHUP,    SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
-			  SIGFPE,    SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
-#ifdef SIGSTKFLT
-			  SIGSTKFLT,
-#endif
-#ifdef SIGPWR
-			  SIGPWR,
-#endif
-			  SIGXCPU,   SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGSYS};
+sigset_t nasze;   // the signals whose handler is ours
+sigset_t zastane; // the signals the parent held back (blocked)
+
 // What a thread raises by its own deeds, left open in every thread: job
 // control's stops for a background read or write (blocked, they would let
-// a background write through), a failed write's signals, and faults
-// (blocked, they end the process at once, the terminal left as it was).
-bool jeden_z_bledow(int sig)
-{
-	for (int b : bledy)
-		if (b == sig)
-			return true;
-	return false;
-}
-
+// a background write through) and a failed write's signals, unless the
+// parent held them back; and faults, whatever it did (blocked, they end
+// the process at once, the terminal left as it was).
 sigset_t z_watku()
 {
 	sigset_t s;
 	sigemptyset(&s);
 	for (int sig : {SIGTTIN, SIGTTOU, SIGPIPE, SIGXFSZ})
-		sigaddset(&s, sig);
+		if (sigismember(&zastane, sig) != 1)
+			sigaddset(&s, sig);
 	for (int sig : bledy)
 		sigaddset(&s, sig);
 	return s;
 }
 
-sigset_t nasze;   // the signals whose handler is ours
-sigset_t zastane; // the signals the parent held back (blocked)
 int potok[2] = {-1, -1};
 void (*dzialaj)();
 
@@ -59,8 +43,7 @@ void wez(int sig, sigset_t *grupa, int &odmowiony)
 	struct sigaction a;
 	const bool znany = sigaction(sig, nullptr, &a) == 0;
 	const bool ignorowany = znany && a.sa_handler == SIG_IGN && awaryjny(sig);
-	const bool zablokowany = znany && a.sa_handler == SIG_DFL && awaryjny(sig) &&
-				 sigismember(&zastane, sig) == 1;
+	const bool zablokowany = awaryjny(sig) && sigismember(&zastane, sig) == 1;
 	if (znany && a.sa_handler != SIG_DFL && !ignorowany)
 		return;
 	if (znany && lap(sig, ignorowany || zablokowany)) {
@@ -101,13 +84,11 @@ bool przenies_wyzej(int &fd)
 
 void *czuwanie(void *)
 {
+	// Ours but what the parent held back, as in an ordinary program.
 	sigset_t s = z_watku();
-	sigorset(&s, &s, &nasze);
-	// What the parent held back stays so, as in an ordinary program, but
-	// for a fault, which cannot wait (from outside its handler drops it).
 	for (int sig = 1; sig < NSIG; sig++)
-		if (sigismember(&zastane, sig) == 1 && !jeden_z_bledow(sig))
-			sigdelset(&s, sig);
+		if (sigismember(&nasze, sig) == 1 && sigismember(&zastane, sig) != 1)
+			sigaddset(&s, sig);
 	// A valid how and set: it cannot fail.
 	pthread_sigmask(SIG_UNBLOCK, &s, nullptr);
 	for (;;) {
@@ -152,14 +133,11 @@ int czuwaj(void (*f)(), void (*ratuj)(), const sigset_t &maska)
 		sigorset(&s, &s, &nasze);
 		const sigset_t w = z_watku();
 		for (int sig = 1; sig < NSIG; sig++)
-			if (sigismember(&w, sig) &&
-			    (!sigismember(&maska, sig) || jeden_z_bledow(sig)))
+			if (sigismember(&w, sig))
 				sigdelset(&s, sig);
 	} else {
 		// Handlers with no thread to act on what they record; signals
-		// whose handler was set here, so it cannot fail. A fault's signal
-		// the parent blocked is ignored: from outside it never comes, as
-		// blocked, and the kernel carries out a real fault either way.
+		// whose handler was set here, so it cannot fail.
 		for (int sig = 1; sig < NSIG; sig++)
 			if (sigismember(&nasze, sig))
 				signal(sig, zignorowany(sig) ? SIG_IGN : SIG_DFL);

@@ -11,6 +11,18 @@
 inline constexpr int stopy[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 // Faults: the instruction that raised one cannot go on.
 inline constexpr int bledy[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+// Every signal whose default action ends the process and that can be
+// caught (the real-time ones too, below).
+inline constexpr int smiertelne[] = {SIGHUP,    SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT,
+				     SIGBUS,    SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGPIPE,
+				     SIGALRM,   SIGTERM,
+#ifdef SIGSTKFLT
+				     SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+				     SIGPWR,
+#endif
+				     SIGXCPU,   SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGSYS};
 
 // Takes over the signals and starts the thread that calls dzialaj whenever
 // one came; a fault calls ratuj in its handler, then ends the run by it.
@@ -47,9 +59,10 @@ void przy_awarii(void (*ratuj)());
 // A fault's signal, or SIGABRT: its handler acts.
 bool awaryjny(int sig);
 // Installs the handler of sig: a fault's (and an abort's) acts, every
-// other one records; one the parent left ignored (zignorowany) acts on
-// the process's own fault only, and the signal from outside stays
-// ignored. False where the system refuses it.
+// other one records; one the parent left ignored or blocked (zignorowany)
+// acts on the process's own fault only, and the signal from outside is
+// dropped. False where the system refuses it.
 bool lap(int sig, bool ignorowany = false);
-// Whether sig was ignored when its handler was installed.
+// Whether sig was ignored or blocked when its handler was installed: from
+// outside, no more.
 bool zignorowany(int sig);
