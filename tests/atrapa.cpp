@@ -6,8 +6,6 @@
 
 namespace {
 
-const std::string skrypty = std::string(ZRODLA) + "/tests/";
-
 std::string cytowany(const std::string &s)
 {
 	return "\"" + s + "\"";

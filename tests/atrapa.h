@@ -8,6 +8,9 @@
 
 #include "proces.h"
 
+// The check's scripts, as the project has them.
+inline const std::string skrypty = std::string(ZRODLA) + "/tests/";
+
 struct atrapa {
 	// wpisy: the tree's CTestTestfile.cmake, where LIMIT stands for
 	// tests/limit.sh (quoted); nieudany: the step of the make that fails

@@ -115,13 +115,9 @@ TEST(HangUp, ATerminalTakenAwayWithSighupIgnoredIsNoEndOfInput)
 				    (w.do_pliku ? " >\"$2\"" : ""),
 			    program, bledy, wyjscie});
 		const auto &ekran = [&] { return w.do_pliku ? tresc(wyjscie) : t.ekran; };
-		ASSERT_TRUE(doczekaj(
-			[&] {
-				t.czekaj_na("\x01", 10);
-				return ekran().find("x_x-1 x-1_x-2 ...") != std::string::npos;
-			},
-			10000))
-			<< ekran();
+		ASSERT_TRUE(t.czekaj_az([&] {
+			return ekran().find("x_x-1 x-1_x-2 ...") != std::string::npos;
+		})) << ekran();
 		if (w.kiedy == chwila::pauza) {
 			t.pisz("1\n");
 			ASSERT_TRUE(w.do_pliku ? t.surowy() : w_pauzie(t)) << ekran();

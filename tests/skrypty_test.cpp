@@ -14,42 +14,11 @@
 
 namespace {
 
-const std::string skrypty = std::string(ZRODLA) + "/tests/";
-
 przebieg ze(std::vector<std::string> zmienne)
 {
 	przebieg o;
 	o.srodowisko = std::move(zmienne);
 	return o;
-}
-
-// A failed build or packaging step is named and counted beside the
-// entries' failures; ctest's own failure only where no entry says why.
-TEST(Check, EveryFailedStepIsNamedBesideTheEntries)
-{
-	const tymczasowy folder("kroki");
-	struct {
-		const char *wpis, *krok, *nieudane;
-	} const wiersze[] = {
-		{"Passed", "testy", "testy\n1 passed, 1 failed"},
-		{"Passed", "budowa win32", "budowa win32\n1 passed, 1 failed"},
-		{"***Failed", "testy", "release/dialog (Failed)\n0 passed, 1 failed"},
-		{"***Failed", "budowa win32",
-		 "release/dialog (Failed)\nbudowa win32\n0 passed, 2 failed"},
-		{"***Failed", "pakiety", "release/dialog (Failed)\npakiety\n0 passed, 2 failed"},
-	};
-	for (const auto &w : wiersze) {
-		SCOPED_TRACE(std::string(w.wpis) + " " + w.krok);
-		std::ofstream(folder.sciezka + "/wyjscie")
-			<< "1/1 Test #1: release/dialog ...................   " << w.wpis
-			<< "    0.35 sec\n";
-		const wynik r = uruchom({skrypty + "podsumowanie.sh", folder.sciezka + "/wyjscie",
-					 folder.sciezka + "/brak", w.krok});
-		EXPECT_NE(r.status, 0) << r.out;
-		EXPECT_NE(r.out.find(std::string("== nieudane\n") + w.nieudane + ", 0 skipped\n"),
-			  std::string::npos)
-			<< r.out;
-	}
 }
 
 // The whole check with a step that fails: the entries still run, and the

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "atrapa.h"
 #include "kroki.h"
 #include "proces.h"
 #include "terminal.h"
@@ -38,8 +39,7 @@ TEST(Check, EveryEntryIsCountedAndEveryFailureNamedWithHowItEnded)
 	const wynik c = uruchom({ctest, "--test-dir", folder.sciezka});
 	ASSERT_NE(c.status, 0) << c.out;
 	std::ofstream(folder.sciezka + "/wyjscie") << c.out;
-	const wynik w = uruchom({std::string(ZRODLA) + "/tests/podsumowanie.sh",
-				 folder.sciezka + "/wyjscie",
+	const wynik w = uruchom({skrypty + "podsumowanie.sh", folder.sciezka + "/wyjscie",
 				 folder.sciezka + "/Testing/Temporary/LastTest.log"});
 	EXPECT_NE(w.status, 0) << w.out;
 	const std::string nieudane = w.out.substr(w.out.find("== nieudane\n"));
@@ -55,24 +55,32 @@ TEST(Check, EveryEntryIsCountedAndEveryFailureNamedWithHowItEnded)
 		EXPECT_NE(w.out.find(std::string("\n") + wpis + " "), std::string::npos) << wpis;
 }
 
-// ctest's own failure (a step of its own, not an entry) fails the check
-// even where every entry passed; so does a failed build.
-TEST(Check, AFailedStepFailsTheCheckWhereEveryEntryPassed)
+// A failed build or packaging step is named and counted beside the
+// entries' failures; ctest's own failure only where no entry says why.
+TEST(Check, EveryFailedStepIsNamedBesideTheEntries)
 {
 	const tymczasowy folder("kroki");
-	std::ofstream(folder.sciezka + "/wyjscie")
-		<< "1/1 Test #1: release/dialog ...................   Passed    0.35 sec\n";
-	for (const char *krok : {"testy", "budowa win32"}) {
-		SCOPED_TRACE(krok);
-		const wynik w =
-			uruchom({std::string(ZRODLA) + "/tests/podsumowanie.sh",
-				 folder.sciezka + "/wyjscie", folder.sciezka + "/brak", krok});
-		EXPECT_NE(w.status, 0) << w.out;
-		EXPECT_NE(w.out.find(std::string("== nieudane\n") + krok +
-				     "\n"
-				     "1 passed, 1 failed, 0 skipped\n"),
+	struct {
+		const char *wpis, *krok, *nieudane;
+	} const wiersze[] = {
+		{"Passed", "testy", "testy\n1 passed, 1 failed"},
+		{"Passed", "budowa win32", "budowa win32\n1 passed, 1 failed"},
+		{"***Failed", "testy", "release/dialog (Failed)\n0 passed, 1 failed"},
+		{"***Failed", "budowa win32",
+		 "release/dialog (Failed)\nbudowa win32\n0 passed, 2 failed"},
+		{"***Failed", "pakiety", "release/dialog (Failed)\npakiety\n0 passed, 2 failed"},
+	};
+	for (const auto &w : wiersze) {
+		SCOPED_TRACE(std::string(w.wpis) + " " + w.krok);
+		std::ofstream(folder.sciezka + "/wyjscie")
+			<< "1/1 Test #1: release/dialog ...................   " << w.wpis
+			<< "    0.35 sec\n";
+		const wynik r = uruchom({skrypty + "podsumowanie.sh", folder.sciezka + "/wyjscie",
+					 folder.sciezka + "/brak", w.krok});
+		EXPECT_NE(r.status, 0) << r.out;
+		EXPECT_NE(r.out.find(std::string("== nieudane\n") + w.nieudane + ", 0 skipped\n"),
 			  std::string::npos)
-			<< w.out;
+			<< r.out;
 	}
 }
 

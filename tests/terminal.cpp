@@ -251,13 +251,18 @@ bool terminal::skonczony()
 
 bool terminal::czekaj_na(std::string_view tekst, int ms, std::size_t od)
 {
+	return czekaj_az([&] { return ekran.find(tekst, od) != std::string::npos; }, ms);
+}
+
+bool terminal::czekaj_az(const std::function<bool()> &warunek, int ms)
+{
 	// A program that has ended shows nothing more: no use waiting on.
 	for (const termin t(ms); !t.minal() && !skonczony();) {
-		if (ekran.find(tekst, od) != std::string::npos)
+		if (warunek())
 			return true;
 		czytaj(10);
 	}
-	return ekran.find(tekst, od) != std::string::npos;
+	return warunek();
 }
 
 int terminal::koniec(int ms)

@@ -1,6 +1,7 @@
 // The program at a keyboard: a pseudo-terminal of its own.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -60,6 +61,9 @@ class terminal {
 	// wait here is of ms on an idle machine, stretched (rozciagnij) as the
 	// machine runs slower.
 	bool czekaj_na(std::string_view tekst, int ms = 10000, std::size_t od = 0);
+	// Reads the screen until warunek holds (a file, the process's state),
+	// as czekaj_na does.
+	bool czekaj_az(const std::function<bool()> &warunek, int ms = 10000);
 	// Waits for the end; -1 when it is still running after ms.
 	int koniec(int ms = 10000);
 	termios ustawienia() const;

@@ -135,13 +135,12 @@ void do_odpowiedzi(terminal &t)
 std::string nie_uruchomiony(terminal &t)
 {
 	const char prompt[] = "x_x-1 x-1_x-2 ...", nie_ma[] = "Can't recognize";
-	doczekaj(
+	t.czekaj_az(
 		[&] {
-			t.czekaj_na("\x01", 10);
 			return t.ekran.find(prompt) != std::string::npos ||
 			       t.ekran.find(nie_ma) != std::string::npos;
 		},
-		60000, 0);
+		60000);
 	if (t.ekran.find(prompt) != std::string::npos || t.ekran.find(nie_ma) == std::string::npos)
 		return "";
 	std::string w = "cmd did not find the program (9009): ";

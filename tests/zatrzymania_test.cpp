@@ -282,15 +282,10 @@ TEST(JobControl, WithToStopARunSentToTheBackgroundStopsAtItsNextWrite)
 	ASSERT_TRUE(t.czekaj_na("bg\r\n", 10000, po_stopie)) << t.ekran.substr(po_stopie, 300);
 	const auto od = t.ekran.find("bg\r\n", po_stopie) + 4;
 	// It runs on, in the background, until its next write stops it.
-	const bool zatrzymany = doczekaj(
-		[&] {
-			t.czekaj_na("\x01", 10, t.ekran.size());
-			return stan(p) == 'T';
-		},
-		5000, 0);
+	const bool zatrzymany = t.czekaj_az([&] { return stan(p) == 'T'; }, 5000);
 	EXPECT_TRUE(zatrzymany) << "still running 5 s after bg";
-	// And it stays stopped: nothing more comes.
-	t.czekaj_na("\x01", 500, t.ekran.size());
+	// And it stays stopped: nothing more comes, the screen read meanwhile.
+	t.czekaj_az([] { return false; }, 500);
 	EXPECT_EQ(stan(p), 'T');
 	EXPECT_LT(t.ekran.size() - od, 64u << 10) << "bytes written in the background";
 	kill(p, SIGKILL);
