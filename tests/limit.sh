@@ -21,9 +21,9 @@ s=$((limit * z / 100))
 # a process group of their own, which a Ctrl-C at the terminal does not
 # reach, so a stop that reaches this script is passed on to timeout, which
 # passes it to that group as SIGTERM (a shell's background jobs ignore
-# SIGINT), and kills what is left 10 s later. Waited for in the
-# background, as a foreground command would hold the stop back until it
-# ended.
+# SIGINT), killing the command 10 s later where it ignores that. Waited
+# for in the background, as a foreground command would hold the stop back
+# until it ended.
 timeout -k 10 "$s" "$@" &
 dziecko=$!
 for sygnal in INT TERM HUP; do

@@ -80,10 +80,10 @@ for s in INT TERM HUP; do
 	trap "przerwij $s" $s
 done
 
-krok() { # what, command...
-	local co=$1
-	shift
-	("$@" 2>&1 | tee -a "$dziennik"; exit "${PIPESTATUS[0]}") &
+krok() { # what, the log it is added to, command...
+	local co=$1 log=$2
+	shift 2
+	("$@" 2>&1 | tee -a "$log"; exit "${PIPESTATUS[0]}") &
 	wait $! || nieudane+=("$co")
 }
 
@@ -98,7 +98,7 @@ poczatek=$SECONDS
 # The first tree alone (every tree's tests run its test program), then the
 # others two at a time: a small tree's configuring and linking keep one
 # processor busy, and the other takes the next tree meanwhile.
-krok "budowa $1" "$make" --no-print-directory "$1"
+krok "budowa $1" "$dziennik" "$make" --no-print-directory "$1"
 for t in "${@:2}"; do
 	while [ "$(jobs -rp | wc -l)" -ge 2 ]; do
 		wait -n
@@ -110,7 +110,7 @@ for t in "${@:2}"; do
 	tee -a "$dziennik" <"$B/budowa-$t.log"
 	[ "$(cat "$B/budowa-$t.kod" 2>/dev/null)" = 0 ] || nieudane+=("budowa $t")
 done
-krok "pakiety" "$make" --no-print-directory package
+krok "pakiety" "$dziennik" "$make" --no-print-directory package
 budowy=$((SECONDS - poczatek))
 
 # One ctest run over every tree's entries (the Windows trees have none:
@@ -131,9 +131,9 @@ echo "zwolnienie maszyny: ${REKURENCJA_ZWOLNIENIE}% (100: bezczynna)"
 # release tree declares them (CMakeLists.txt).
 zasoby=$PWD/$B/release/zasoby.json
 wyjscie=$B/sprawdz-testy.log
-(ctest --test-dir "$B" -j "$rownolegle" --resource-spec-file "$zasoby" --output-on-failure 2>&1 |
-	tee "$wyjscie"; exit "${PIPESTATUS[0]}") &
-wait $! || nieudane+=("testy")
+: >"$wyjscie"
+krok testy "$wyjscie" ctest --test-dir "$B" -j "$rownolegle" --resource-spec-file "$zasoby" \
+	--output-on-failure
 testy=$((SECONDS - poczatek - budowy))
 
 echo
