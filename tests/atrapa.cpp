@@ -50,11 +50,3 @@ std::vector<std::string> atrapa::make(bool przez_potok) const
 			(przez_potok ? " 2>&1 | cat" : "") + "; echo koniec; exec sleep 1000",
 		folder.sciezka};
 }
-
-bool zyje(pid_t p)
-{
-	std::ifstream f("/proc/" + std::to_string(p) + "/stat");
-	std::string l;
-	return std::getline(f, l) && l.rfind(") ") != std::string::npos &&
-	       l[l.rfind(") ") + 2] != 'Z';
-}

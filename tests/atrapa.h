@@ -25,6 +25,3 @@ struct atrapa {
 	std::vector<std::string> sprawdz() const;
 	std::vector<std::string> make(bool przez_potok = false) const;
 };
-
-// Whether a process is there and has not ended (a zombie has).
-bool zyje(pid_t p);

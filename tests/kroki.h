@@ -93,8 +93,15 @@ struct zwloka {
 	std::string sciezka;
 };
 
-// The state letter of /proc/pid/stat: T while stopped.
+// The state letter of /proc/pid/stat: T while stopped; '?' where the
+// process is gone.
 char stan(pid_t p);
+// Whether a process is there and has not ended (a zombie has).
+inline bool zyje(pid_t p)
+{
+	const char s = stan(p);
+	return s != '?' && s != 'Z';
+}
 bool czekaj_na_stan(pid_t p, bool zatrzymany, int ms = 5000);
 
 // Sender and program on different processors, where two are there, so that

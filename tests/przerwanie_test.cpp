@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "atrapa.h"
+#include "kroki.h"
 #include "przerwanie.h"
 #include "terminal.h"
 #include "windows.h"
