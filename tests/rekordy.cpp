@@ -2,15 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
-DWORD rozciagnij(DWORD ms)
-{
-	char z[16] = {};
-	const DWORD n = GetEnvironmentVariableA("REKURENCJA_ZWOLNIENIE", z, sizeof z);
-	const unsigned long procent = n > 0 && n < sizeof z ? std::strtoul(z, nullptr, 10) : 100;
-	return procent > 100 ? static_cast<DWORD>(ms * procent / 100) : ms;
-}
+#include "zegar.h"
 
 void pokaz(const std::string &tekst)
 {
@@ -31,13 +24,13 @@ int czytaj(const char *gotowe)
 	// What the plan writes after the run's end comes to this reader, the
 	// next program, however late: read up to its end, and 300 ms more.
 	// (A plan that never ends is cut off after a minute.)
-	DWORD poczatek = GetTickCount(), ms = rozciagnij(60000);
+	DWORD poczatek = GetTickCount(), ms = static_cast<DWORD>(rozciagnij(60000));
 	bool zagrany = false;
 	for (DWORD minelo; (minelo = GetTickCount() - poczatek) < ms;) {
 		if (!zagrany && GetFileAttributesA(gotowe) != INVALID_FILE_ATTRIBUTES) {
 			zagrany = true;
 			poczatek = GetTickCount();
-			ms = rozciagnij(300);
+			ms = static_cast<DWORD>(rozciagnij(300));
 			continue;
 		}
 		if (WaitForSingleObject(we, std::min<DWORD>(ms - minelo, 10)) != WAIT_OBJECT_0)

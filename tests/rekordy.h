@@ -5,11 +5,6 @@
 
 #include <windows.h>
 
-// ms on an idle machine, as long as they take now: stretched by the
-// machine's slowdown as the tests' clock is (REKURENCJA_ZWOLNIENIE, in
-// percent; Wine passes the environment on).
-DWORD rozciagnij(DWORD ms);
-
 // Text in one write: the console shows it whole, as the test looks for it.
 void pokaz(const std::string &tekst);
 

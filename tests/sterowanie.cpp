@@ -2,7 +2,7 @@
 // wait for its end.
 #include "sterowanie.h"
 
-#include "rekordy.h"
+#include "zegar.h"
 
 #include <cwchar>
 
@@ -63,8 +63,9 @@ bool sygnal(DWORD zdarzenie)
 
 long po_zdarzeniu()
 {
-	if (ile_programow == 0 || WaitForMultipleObjects(ile_programow, programy, TRUE,
-							 rozciagnij(30000)) != WAIT_OBJECT_0)
+	if (ile_programow == 0 ||
+	    WaitForMultipleObjects(ile_programow, programy, TRUE,
+				   static_cast<DWORD>(rozciagnij(30000))) != WAIT_OBJECT_0)
 		return -1;
 	return static_cast<long>(GetTickCount() - kiedy);
 }

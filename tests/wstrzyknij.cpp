@@ -32,6 +32,7 @@
 
 #include "rekordy.h"
 #include "sterowanie.h"
+#include "zegar.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ int graj(const char *plan, const char *start)
 			linie.push_back(l);
 	for (const DWORD od = GetTickCount();
 	     GetFileAttributesA(start) == INVALID_FILE_ATTRIBUTES;) {
-		if (GetTickCount() - od >= rozciagnij(120000))
+		if (GetTickCount() - od >= static_cast<DWORD>(rozciagnij(120000)))
 			return 2;
 		Sleep(10);
 	}
