@@ -115,6 +115,10 @@ TEST(HangUp, ATerminalTakenAwayWithSighupIgnoredIsNoEndOfInput)
 				    (w.do_pliku ? " >\"$2\"" : ""),
 			    program, bledy, wyjscie});
 		const auto &ekran = [&] { return w.do_pliku ? tresc(wyjscie) : t.ekran; };
+		const auto &rozmiar = [&] {
+			struct stat s = {};
+			return stat(wyjscie.c_str(), &s) == 0 ? s.st_size : -1;
+		};
 		ASSERT_TRUE(t.czekaj_az([&] {
 			return ekran().find("x_x-1 x-1_x-2 ...") != std::string::npos;
 		})) << ekran();
@@ -125,13 +129,7 @@ TEST(HangUp, ATerminalTakenAwayWithSighupIgnoredIsNoEndOfInput)
 			// A file takes the pairs faster than a terminal: held a
 			// megabyte in.
 			t.pisz("10000000\n");
-			struct stat s = {};
-			ASSERT_TRUE(doczekaj(
-				[&] {
-					return stat(wyjscie.c_str(), &s) == 0 &&
-					       s.st_size > 1 << 20;
-				},
-				30000));
+			ASSERT_TRUE(doczekaj([&] { return rozmiar() > 1 << 20; }, 30000));
 			kill(t.pid, SIGSTOP);
 			ASSERT_TRUE(czekaj_na_stan(t.pid, true));
 			ASSERT_EQ(ekran().find("1_0 "), std::string::npos) << "not in the descent";
@@ -141,8 +139,13 @@ TEST(HangUp, ATerminalTakenAwayWithSighupIgnoredIsNoEndOfInput)
 		}
 		// The hang-up continues the stopped leader.
 		ASSERT_TRUE(t.odwolaj()) << std::strerror(errno);
-		const int status = t.koniec();
-		EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+		// Held in the descent with stdout a file, the run first writes
+		// the rest of its 150 MB: seconds with the sanitizers, more
+		// beside a whole check.
+		const int status = t.koniec(60000);
+		EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1)
+			<< status << ", state " << (status == -1 ? stan(t.pid) : '-') << ", stdout "
+			<< rozmiar() << " bytes";
 		EXPECT_EQ(tresc(bledy), w.blad);
 	}
 }
