@@ -75,15 +75,15 @@ int main(int argc, char **argv)
 		zglos("za malo pamieci na " + std::to_string(x) + " wywolan: potrzeba " +
 		      std::to_string((o->potrzeba + mib - 1) / mib) + " MiB, a " + o->g.nazwa +
 		      " pozwala na " + std::to_string(o->g.zostalo / mib) + " MiB");
-		najwieksza(o->najwiecej);
+		najwieksza(o->miesci);
 	} else if (const auto b = x > 0 ? na_stosie(rekurencja, x) : std::nullopt) {
 		std::string stos = "system nie dal " + std::string(b->czego) + " na " +
 				   std::to_string(x) + " wywolan (" + std::strerror(b->blad) + ")";
 		if (b->glowny > 0)
 			stos += ", a stos programu (" + std::to_string(b->glowny >> 10) +
-				" KiB) miesci " + std::to_string(b->najwiecej);
+				" KiB) miesci " + std::to_string(b->miesci);
 		zglos(stos);
-		najwieksza(b->najwiecej);
+		najwieksza(b->miesci);
 	}
 
 	// A key that could not be read is said once, as is a failed stdout.

@@ -20,7 +20,7 @@ std::optional<odmowa> za_malo(int n, const std::vector<granica> &granice)
 			else
 				po = s - 1;
 		}
-		if (!o || od < o->najwiecej)
+		if (!o || od < o->miesci)
 			o = odmowa{g, ile(n), od};
 	}
 	return o;

@@ -20,7 +20,7 @@ std::vector<granica> granice();
 struct odmowa {
 	granica g;
 	unsigned long long potrzeba;
-	int najwiecej;
+	int miesci;
 };
 
 // Why n levels cannot be run under the bounds g; none where they can.

@@ -11,7 +11,7 @@ struct bez_stosu {
 	const char *czego;
 	int blad;
 	unsigned long long glowny;
-	int najwiecej;
+	int miesci;
 };
 
 // Runs f(n) on a stack of its own, reserved for n levels and committed

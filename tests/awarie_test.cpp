@@ -14,7 +14,7 @@
 #include "kroki.h"
 #include "proces.h"
 #include "terminal.h"
-#include "windows.h"
+#include "otoczenie.h"
 
 namespace {
 

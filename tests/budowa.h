@@ -6,7 +6,7 @@
 #include <string>
 
 #include "lancuch.h"
-#include "proces.h"
+#include "pomiar.h"
 
 // Release, Debug or Asan.
 inline const std::string budowa = z_otoczenia("REKURENCJA_BUDOWA", BUDOWA);

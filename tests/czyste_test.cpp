@@ -67,7 +67,7 @@ TEST(Pure, TheLargestCountUnderABoundIsFoundExactly)
 			const auto o = za_malo(k + 1, g);
 			ASSERT_TRUE(o) << k;
 			EXPECT_STREQ(o->g.nazwa, "ciasna");
-			EXPECT_EQ(o->najwiecej, k);
+			EXPECT_EQ(o->miesci, k);
 			EXPECT_GT(o->potrzeba, zostalo);
 		}
 	}
@@ -81,13 +81,13 @@ TEST(Pure, TheLargestCountUnderABoundIsFoundExactly)
 		const auto o = za_malo(5000, g);
 		ASSERT_TRUE(o);
 		EXPECT_STREQ(o->g.nazwa, "przestrzen");
-		EXPECT_EQ(o->najwiecej, 1000);
-		EXPECT_FALSE(za_malo(o->najwiecej, g));
+		EXPECT_EQ(o->miesci, 1000);
+		EXPECT_FALSE(za_malo(o->miesci, g));
 	}
 	// None at all: even one level is refused, and nothing passes.
 	const auto o = za_malo(5, {{"nic", 0, false}});
 	ASSERT_TRUE(o);
-	EXPECT_EQ(o->najwiecej, 0);
+	EXPECT_EQ(o->miesci, 0);
 }
 
 // What this build reckons for n levels, against what it must cover.

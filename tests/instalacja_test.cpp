@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "proces.h"
-#include "windows.h"
+#include "otoczenie.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "pomiar.h"
 #include "proces.h"
 #include "terminal.h"
-#include "windows.h"
+#include "otoczenie.h"
 
 namespace {
 

@@ -16,7 +16,8 @@
 #include "lancuch.h"
 #include "pomiar.h"
 #include "proces.h"
-#include "windows.h"
+#include "archiwa.h"
+#include "otoczenie.h"
 
 namespace {
 

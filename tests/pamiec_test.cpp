@@ -61,7 +61,7 @@ przebieg w_grupie(const cgroup &c)
 struct komunikat_odmowy {
 	long potrzeba = 0, pozwala = 0; // MiB
 	std::string skad;               // the bound it names
-	int najwiecej = 0;              // the largest count it says passes now
+	int miesci = 0;                 // the largest count it says passes now
 };
 
 // A run of x, started through przed where given: whole, or refused before
@@ -116,9 +116,9 @@ TEST(Rlimits, UnderAnAddressSpaceOrDataLimitOnlyWhatCannotBeMappedIsRefused)
 		EXPECT_LT(r->pozwala, szczyt / 2 >> 20);
 		EXPECT_GT(r->potrzeba, szczyt >> 20);
 		// The count it names is carried out under the limit, and little more.
-		ASSERT_GT(r->najwiecej, x / 5);
-		EXPECT_FALSE(odmowa_na(o, r->najwiecej)) << nazwa;
-		EXPECT_TRUE(odmowa_na(o, r->najwiecej + r->najwiecej / 100)) << nazwa;
+		ASSERT_GT(r->miesci, x / 5);
+		EXPECT_FALSE(odmowa_na(o, r->miesci)) << nazwa;
+		EXPECT_TRUE(odmowa_na(o, r->miesci + r->miesci / 100)) << nazwa;
 	}
 }
 
@@ -139,9 +139,9 @@ TEST(MemoryCgroup, ACountBeyondTheMemoryAtHandIsRefusedBeforeTheDescent)
 	EXPECT_GE(o->pozwala, (limit >> 20) - 30);
 	// The count named passes; the next run finds the cgroup holding a few
 	// KiB more of the kernel's own, so it is tried a hair under.
-	EXPECT_FALSE(odmowa_na(w_grupie(c), o->najwiecej - o->najwiecej / 200))
+	EXPECT_FALSE(odmowa_na(w_grupie(c), o->miesci - o->miesci / 200))
 		<< "the count named is refused";
-	EXPECT_TRUE(odmowa_na(w_grupie(c), o->najwiecej + o->najwiecej / 50));
+	EXPECT_TRUE(odmowa_na(w_grupie(c), o->miesci + o->miesci / 50));
 	// What fits the limit is carried out in it.
 	EXPECT_FALSE(odmowa_na(w_grupie(c), 1000000));
 }
@@ -257,8 +257,7 @@ TEST(MemoryCgroup, DirtyPageCacheInTheCgroupIsWrittenBackNotCountedAsUsed)
 		if (!o)
 			continue;
 		zapisz();
-		EXPECT_FALSE(odmowa_na(w_grupie(c), o->najwiecej - o->najwiecej / 100))
-			<< procent << "%";
+		EXPECT_FALSE(odmowa_na(w_grupie(c), o->miesci - o->miesci / 100)) << procent << "%";
 	}
 }
 

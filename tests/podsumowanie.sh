@@ -10,7 +10,7 @@
 # "testy", ctest's own failure, only where no entry says why. Exit 0 where
 # nothing failed.
 set -u
-wyjscie=$1 dziennik=$2
+ekran=$1 dziennik=$2
 shift 2
 czasy=()
 # "release/pakiety 12 run, 11 passed, 1 skipped", from GoogleTest's summary.
@@ -36,7 +36,7 @@ done < <(awk '/^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: / {
 	sub(/ +[0-9.]+ sec$/, "", s)
 	sub(/^[ .*]*/, "", s); gsub(/\*+/, " ", s); sub(/:? *$/, "", s)
 	print nazwa, czas, "(" s ")"
-}' "$wyjscie" | sort)
+}' "$ekran" | sort)
 # An entry that skipped a test is listed as not run: what it did run.
 for i in "${!czasy[@]}"; do
 	w=${czasy[$i]%% *}

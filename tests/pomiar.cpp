@@ -144,3 +144,11 @@ void pomiar_poziomu(const poziomy &p, int ramka, bool cien, int n,
 	EXPECT_LE(bajty, p.rezerwa) << "more than the reserve holds";
 	EXPECT_LE(p.sprawdzany, kod * 1.05) << "the memory check reckons far more than needed";
 }
+
+poziomy zapytaj(const std::vector<std::string> &argv, const przebieg &o)
+{
+	poziomy p;
+	std::istringstream(uruchom(argv, o).out) >> p.poziom >> p.sprawdzany >> p.rezerwa >>
+		p.najwiecej;
+	return p;
+}

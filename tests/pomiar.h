@@ -8,6 +8,16 @@
 
 #include "proces.h"
 
+// What a build reckons one level of the recursion takes, what its memory
+// check reckons a level, and what it reserves for one, as its probe program
+// (argv) prints them, with the largest count it carries out; zeros when it
+// cannot say.
+struct poziomy {
+	double poziom = 0, sprawdzany = 0, rezerwa = 0;
+	int najwiecej = 0;
+};
+poziomy zapytaj(const std::vector<std::string> &argv, const przebieg &o = {});
+
 // A deep run of the program argv, its pairs checked as they stream, with
 // its main stack limited to stos bytes where that is given; its peak
 // resident memory in kB.

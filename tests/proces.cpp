@@ -17,12 +17,6 @@
 
 extern char **environ;
 
-void pion(bool ok, const char *co)
-{
-	if (!ok)
-		throw std::runtime_error(std::string(co) + ": " + std::strerror(errno));
-}
-
 static std::vector<char *> wskazniki(std::vector<std::string> &s)
 {
 	std::vector<char *> w;
@@ -66,37 +60,6 @@ std::vector<std::string> srodowisko(const std::vector<std::string> &dodane)
 	auto e = wskazniki(env);
 	execve(a[0], a.data(), e.data());
 	_exit(127);
-}
-
-std::string smietnik()
-{
-	const char *t = std::getenv("TMPDIR");
-	return t && *t ? t : "/tmp";
-}
-
-tymczasowy::tymczasowy(const std::string &nazwa, const std::string &gdzie)
-{
-	std::string wzor = gdzie + "/rekurencja-" + nazwa + "-XXXXXX";
-	pion(mkdtemp(wzor.data()) != nullptr, "mkdtemp");
-	sciezka = wzor;
-}
-
-tymczasowy::~tymczasowy()
-{
-	std::error_code e;
-	std::filesystem::remove_all(sciezka, e);
-}
-
-bool pod_ci()
-{
-	const char *ci = std::getenv("CI");
-	return ci && std::string(ci) == "true";
-}
-
-std::string z_otoczenia(const char *nazwa, const char *inaczej)
-{
-	const char *v = std::getenv(nazwa);
-	return v ? v : inaczej;
 }
 
 std::vector<std::string> pod(const std::string &emulator, const std::string &program)
@@ -201,14 +164,6 @@ wynik uruchom(const std::vector<std::string> &argv, const przebieg &o)
 	pion(wait4(pid, &w.status, 0, &u) == pid, "wait4");
 	w.rss_kb = u.ru_maxrss;
 	return w;
-}
-
-poziomy zapytaj(const std::vector<std::string> &argv, const przebieg &o)
-{
-	poziomy p;
-	std::istringstream(uruchom(argv, o).out) >> p.poziom >> p.sprawdzany >> p.rezerwa >>
-		p.najwiecej;
-	return p;
 }
 
 int kod(const wynik &w)

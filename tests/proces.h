@@ -10,6 +10,7 @@
 
 #include <sys/types.h>
 
+#include "otoczenie.h"
 #include "zegar.h"
 
 struct przebieg {
@@ -32,32 +33,6 @@ struct wynik {
 	long rss_kb = 0; // peak resident memory of the process
 };
 
-// The tests' own folder for what they make, in the build tree (TMPDIR, as
-// the test program sets it): an entry killed before its destructors ran
-// leaves nothing outside the build tree.
-std::string smietnik();
-
-// A fresh folder in gdzie, removed with all it holds when it goes out of
-// scope, also when a test stops early.
-struct tymczasowy {
-	explicit tymczasowy(const std::string &nazwa, const std::string &gdzie = smietnik());
-	~tymczasowy();
-	tymczasowy(const tymczasowy &) = delete;
-	tymczasowy &operator=(const tymczasowy &) = delete;
-	std::string sciezka;
-};
-
-// Under CI what a test needs must be there: it fails rather than skips.
-bool pod_ci();
-
-// A variable of the environment, or inaczej where it is unset: how a
-// tree's test entries name the programs under test (REKURENCJA_PROGRAM and
-// the rest) to a test program built in another tree.
-std::string z_otoczenia(const char *nazwa, const char *inaczej = "");
-
-// The program under test: this tree's, or the one the entry names.
-inline const std::string program = z_otoczenia("REKURENCJA_PROGRAM", PROGRAM);
-
 wynik uruchom(const std::vector<std::string> &argv, const przebieg &o = {});
 
 // A run's exit code, or 128 and the signal that ended it, as a shell's $?.
@@ -67,20 +42,8 @@ int kod(const wynik &w);
 // options ("qemu-arm-static -cpu arm1176"); "" runs it as it is.
 std::vector<std::string> pod(const std::string &emulator, const std::string &program);
 
-// What a build reckons one level of the recursion takes, what its memory
-// check reckons a level, and what it reserves for one, as its probe program
-// (argv) prints them, with the largest count it carries out; zeros when it
-// cannot say.
-struct poziomy {
-	double poziom = 0, sprawdzany = 0, rezerwa = 0;
-	int najwiecej = 0;
-};
-poziomy zapytaj(const std::vector<std::string> &argv, const przebieg &o = {});
-
 // For the other ways of starting it: the environment with these NAME=value
 // added or replacing, and the child's last step, with the dispositions a
 // shell gives a program.
 std::vector<std::string> srodowisko(const std::vector<std::string> &dodane);
 [[noreturn]] void wykonaj(std::vector<std::string> argv, std::vector<std::string> env);
-// Throws with errno's text when ok is false.
-void pion(bool ok, const char *co);

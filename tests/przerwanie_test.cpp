@@ -14,7 +14,8 @@
 #include "kroki.h"
 #include "przerwanie.h"
 #include "terminal.h"
-#include "windows.h"
+#include "otoczenie.h"
+#include "stan.h"
 
 namespace {
 

@@ -12,7 +12,7 @@ void pokaz(const std::string &tekst)
 		  &ile, nullptr);
 }
 
-HANDLE konsola()
+HANDLE wejscie_konsoli()
 {
 	return CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
 			   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -20,7 +20,7 @@ HANDLE konsola()
 
 int czytaj(const char *gotowe)
 {
-	const HANDLE we = konsola();
+	const HANDLE we = wejscie_konsoli();
 	// What the plan writes after the run's end comes to this reader, the
 	// next program, however late: read up to its end, and 300 ms more.
 	// (A plan that never ends is cut off after a minute.)

@@ -9,7 +9,7 @@
 void pokaz(const std::string &tekst);
 
 // The console's input, however stdin is redirected.
-HANDLE konsola();
+HANDLE wejscie_konsoli();
 
 // Shows the records the console gives until the file GOTOWE exists (the
 // plan played to its end) and a moment more, then "przeczytano.".

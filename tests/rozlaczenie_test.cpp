@@ -19,7 +19,8 @@
 #include "lancuch.h"
 #include "proces.h"
 #include "terminal.h"
-#include "windows.h"
+#include "otoczenie.h"
+#include "stan.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ TEST_P(Rozlaczenie, AHangUpEndsTheRunBySighupOrAtOnceWhereItIsIgnored)
 		ASSERT_TRUE(w_pauzie(t)) << t.ekran;
 		kill(t.pid, SIGSTOP);
 		ASSERT_TRUE(czekaj_na_stan(t.pid, true));
-	} else if (kiedy == chwila::wyjscie) {
+	} else if (kiedy == chwila::zejscie) {
 		t.pisz("10000000\n");
 		ASSERT_TRUE(t.czekaj_na("9990000_", 30000)) << t.ekran.substr(0, 300);
 	}
@@ -92,7 +93,8 @@ TEST(HangUp, ATerminalTakenAwayWithSighupIgnoredIsNoEndOfInput)
 	if (geteuid() != 0 && !pod_ci())
 		GTEST_SKIP() << "only root may take a terminal away (vhangup)";
 	const tymczasowy folder("odwolany");
-	const std::string bledy = folder.sciezka + "/stderr", wyjscie = folder.sciezka + "/stdout";
+	const std::string bledy = folder.sciezka + "/stderr",
+			  na_stdout = folder.sciezka + "/stdout";
 	const std::string odczyt = "rekurencja: blad odczytu ze standardowego wejscia: "
 				   "Input/output error\n";
 	const struct {
@@ -101,23 +103,23 @@ TEST(HangUp, ATerminalTakenAwayWithSighupIgnoredIsNoEndOfInput)
 		std::string blad;
 	} wiersze[] = {
 		{chwila::odpowiedz, false, odczyt},
-		{chwila::wyjscie, false,
+		{chwila::zejscie, false,
 		 "rekurencja: blad zapisu na standardowe wyjscie: Input/output error\n"},
 		{chwila::pauza, false, odczyt},
-		{chwila::wyjscie, true, odczyt},
+		{chwila::zejscie, true, odczyt},
 		{chwila::pauza, true, odczyt},
 	};
 	for (const auto &w : wiersze) {
 		SCOPED_TRACE(nazwa_chwili(w.kiedy, w.do_pliku, "StdoutAFile"));
-		std::remove(wyjscie.c_str());
+		std::remove(na_stdout.c_str());
 		terminal t({"/bin/sh", "-c",
 			    std::string("trap '' HUP; exec \"$0\" 2>\"$1\"") +
 				    (w.do_pliku ? " >\"$2\"" : ""),
-			    program, bledy, wyjscie});
-		const auto &ekran = [&] { return w.do_pliku ? tresc(wyjscie) : t.ekran; };
+			    program, bledy, na_stdout});
+		const auto &ekran = [&] { return w.do_pliku ? tresc(na_stdout) : t.ekran; };
 		const auto &rozmiar = [&] {
 			struct stat s = {};
-			return stat(wyjscie.c_str(), &s) == 0 ? s.st_size : -1;
+			return stat(na_stdout.c_str(), &s) == 0 ? s.st_size : -1;
 		};
 		ASSERT_TRUE(t.czekaj_az([&] {
 			return ekran().find("x_x-1 x-1_x-2 ...") != std::string::npos;
@@ -125,7 +127,7 @@ TEST(HangUp, ATerminalTakenAwayWithSighupIgnoredIsNoEndOfInput)
 		if (w.kiedy == chwila::pauza) {
 			t.pisz("1\n");
 			ASSERT_TRUE(w.do_pliku ? t.surowy() : w_pauzie(t)) << ekran();
-		} else if (w.kiedy == chwila::wyjscie && w.do_pliku) {
+		} else if (w.kiedy == chwila::zejscie && w.do_pliku) {
 			// A file takes the pairs faster than a terminal: held a
 			// megabyte in.
 			t.pisz("10000000\n");
@@ -133,7 +135,7 @@ TEST(HangUp, ATerminalTakenAwayWithSighupIgnoredIsNoEndOfInput)
 			kill(t.pid, SIGSTOP);
 			ASSERT_TRUE(czekaj_na_stan(t.pid, true));
 			ASSERT_EQ(ekran().find("1_0 "), std::string::npos) << "not in the descent";
-		} else if (w.kiedy == chwila::wyjscie) {
+		} else if (w.kiedy == chwila::zejscie) {
 			t.pisz("10000000\n");
 			ASSERT_TRUE(t.czekaj_na("9990000_", 30000)) << t.ekran.substr(0, 300);
 		}
@@ -151,7 +153,7 @@ TEST(HangUp, ATerminalTakenAwayWithSighupIgnoredIsNoEndOfInput)
 }
 
 INSTANTIATE_TEST_SUITE_P(HangUp, Rozlaczenie,
-			 testing::Combine(testing::Values(chwila::odpowiedz, chwila::wyjscie,
+			 testing::Combine(testing::Values(chwila::odpowiedz, chwila::zejscie,
 							  chwila::pauza),
 					  testing::Bool()),
 			 nazwy_chwil("SighupIgnored"));

@@ -130,9 +130,9 @@ echo "zwolnienie maszyny: ${REKURENCJA_ZWOLNIENIE}% (100: bezczynna)"
 # The processors the entries that keep one busy take one of, as the
 # release tree declares them (CMakeLists.txt).
 zasoby=$PWD/$B/release/zasoby.json
-wyjscie=$B/sprawdz-testy.log
-: >"$wyjscie"
-krok testy "$wyjscie" ctest --test-dir "$B" -j "$rownolegle" --resource-spec-file "$zasoby" \
+log_testow=$B/sprawdz-testy.log
+: >"$log_testow"
+krok testy "$log_testow" ctest --test-dir "$B" -j "$rownolegle" --resource-spec-file "$zasoby" \
 	--output-on-failure
 testy=$((SECONDS - poczatek - budowy))
 
@@ -140,5 +140,5 @@ echo
 echo "budowy i pakiety $budowy s, testy $testy s, razem $((budowy + testy)) s"
 # Every skip with its reason (the builds' too), each entry's time, every
 # failure named with how it ended, and the count.
-POMINIETE_TEZ=$dziennik "$(dirname "$0")/podsumowanie.sh" "$wyjscie" \
+POMINIETE_TEZ=$dziennik "$(dirname "$0")/podsumowanie.sh" "$log_testow" \
 	"$B/Testing/Temporary/LastTest.log" "${nieudane[@]}"

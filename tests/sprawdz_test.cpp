@@ -12,7 +12,8 @@
 #include "kroki.h"
 #include "proces.h"
 #include "terminal.h"
-#include "windows.h"
+#include "otoczenie.h"
+#include "powloka.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ TEST(Check, EveryEntryIsCountedAndEveryFailureNamedWithHowItEnded)
 	ctest.replace(ctest.rfind("cmake"), 5, "ctest");
 	const wynik c = uruchom({ctest, "--test-dir", folder.sciezka});
 	ASSERT_NE(c.status, 0) << c.out;
-	std::ofstream(folder.sciezka + "/wyjscie") << c.out;
-	const wynik w = uruchom({skrypty + "podsumowanie.sh", folder.sciezka + "/wyjscie",
+	std::ofstream(folder.sciezka + "/ekran") << c.out;
+	const wynik w = uruchom({skrypty + "podsumowanie.sh", folder.sciezka + "/ekran",
 				 folder.sciezka + "/Testing/Temporary/LastTest.log"});
 	EXPECT_NE(w.status, 0) << w.out;
 	const std::string nieudane = w.out.substr(w.out.find("== nieudane\n"));
@@ -72,10 +73,10 @@ TEST(Check, EveryFailedStepIsNamedBesideTheEntries)
 	};
 	for (const auto &w : wiersze) {
 		SCOPED_TRACE(std::string(w.wpis) + " " + w.krok);
-		std::ofstream(folder.sciezka + "/wyjscie")
+		std::ofstream(folder.sciezka + "/ekran")
 			<< "1/1 Test #1: release/dialog ...................   " << w.wpis
 			<< "    0.35 sec\n";
-		const wynik r = uruchom({skrypty + "podsumowanie.sh", folder.sciezka + "/wyjscie",
+		const wynik r = uruchom({skrypty + "podsumowanie.sh", folder.sciezka + "/ekran",
 					 folder.sciezka + "/brak", w.krok});
 		EXPECT_NE(r.status, 0) << r.out;
 		EXPECT_NE(r.out.find(std::string("== nieudane\n") + w.nieudane + ", 0 skipped\n"),

@@ -14,6 +14,7 @@
 #include "lancuch.h"
 #include "proces.h"
 #include "terminal.h"
+#include "stan.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST_P(NieBlokujacy, TheRunWaitsForTheReplyTheOutputAndTheKeyAsOnABlockingOne)
 		EXPECT_EQ(t.koniec(300), -1) << "did not wait for the reply: " << t.ekran;
 	}
 	t.pisz(std::to_string(x) + "\n");
-	if (kiedy == chwila::wyjscie) {
+	if (kiedy == chwila::zejscie) {
 		// Nobody reads: the terminal fills and the program waits to write.
 		przez(300);
 		t.nieblokujacy(true);
@@ -73,7 +74,7 @@ TEST_P(NieBlokujacy, TheRunWaitsForTheReplyTheOutputAndTheKeyAsOnABlockingOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(NonBlocking, NieBlokujacy,
-			 testing::Combine(testing::Values(chwila::odpowiedz, chwila::wyjscie,
+			 testing::Combine(testing::Values(chwila::odpowiedz, chwila::zejscie,
 							  chwila::pauza),
 					  testing::Bool()),
 			 nazwy_chwil("NoThread"));

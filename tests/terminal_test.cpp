@@ -19,6 +19,7 @@
 #include "kroki.h"
 #include "ponow.h"
 #include "terminal.h"
+#include "powloka.h"
 
 namespace {
 
@@ -224,7 +225,7 @@ class ZabojczyZapis : public testing::TestWithParam<zabojczy_zapis> {};
 TEST_P(ZabojczyZapis, AWriteThatKillsTheRunLeavesTheTerminalAsItWas)
 {
 	const tymczasowy folder("zapis");
-	terminal t({"/bin/sh", "-c", GetParam().linia, "sh", folder.sciezka + "/wyjscie"});
+	terminal t({"/bin/sh", "-c", GetParam().linia, "sh", folder.sciezka + "/stdout"});
 	const termios przed = t.ustawienia();
 	ASSERT_TRUE(t.czekaj_na("gotowe")) << t.ekran;
 	t.pisz(GetParam().odpowiedz);

@@ -8,7 +8,8 @@
 #include <string>
 
 #include "proces.h"
-#include "windows.h"
+#include "archiwa.h"
+#include "otoczenie.h"
 
 namespace {
 

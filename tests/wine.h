@@ -12,7 +12,7 @@
 
 #include "proces.h"
 #include "terminal.h"
-#include "windows.h"
+#include "otoczenie.h"
 
 struct pod_wine {
 	const char *nazwa, *loader; // nazwa is also Wine's WINEARCH

@@ -18,7 +18,7 @@ TEST_P(WineCtrlC, EndsTheRunNeverAsASuccess)
 	const auto &[b, kiedy] = GetParam();
 	terminal t({b.loader, exe()}, srodowisko_wine(b));
 	do_odpowiedzi(t);
-	if (kiedy == chwila::wyjscie) {
+	if (kiedy == chwila::zejscie) {
 		// A long output, still going when the key comes.
 		t.pisz("1000000\r");
 		ASSERT_TRUE(t.czekaj_na("999990_", 60000)) << t.ekran.substr(0, 300);
@@ -29,14 +29,14 @@ TEST_P(WineCtrlC, EndsTheRunNeverAsASuccess)
 	const int status = t.koniec(30000);
 	ASSERT_NE(status, -1) << "Ctrl-C did not end the run";
 	EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "ended as a success";
-	if (kiedy == chwila::wyjscie) {
+	if (kiedy == chwila::zejscie) {
 		EXPECT_EQ(t.ekran.find(" 1_0 "), std::string::npos) << "not stopped";
 	}
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WineCtrlC,
 			 testing::Combine(testing::Values(wine32, wine64),
-					  testing::Values(chwila::odpowiedz, chwila::wyjscie,
+					  testing::Values(chwila::odpowiedz, chwila::zejscie,
 							  chwila::pauza)),
 			 [](const auto &i) {
 				 return std::string(std::get<0>(i.param).nazwa) + "_" +

@@ -14,7 +14,7 @@
 #include <dirent.h>
 
 #include "proces.h"
-#include "windows.h"
+#include "otoczenie.h"
 
 namespace {
 

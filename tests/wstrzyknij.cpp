@@ -104,7 +104,7 @@ int graj(const char *plan, const char *start)
 			return 2;
 		Sleep(10);
 	}
-	const HANDLE we = konsola();
+	const HANDLE we = wejscie_konsoli();
 	// Times from the start, not from the write before: no drift.
 	const DWORD poczatek = GetTickCount();
 	DWORD kiedy = 0, spoznienie = 0;

@@ -16,6 +16,9 @@
 #include "lancuch.h"
 #include "proces.h"
 #include "terminal.h"
+#include "wyscigi.h"
+#include "stan.h"
+#include "powloka.h"
 
 namespace {
 

@@ -42,7 +42,7 @@ extern "C" void awaria(int sig, siginfo_t *i, void *)
 
 bool awaryjny(int sig)
 {
-	return std::find(std::begin(bledy), std::end(bledy), sig) != std::end(bledy) ||
+	return std::find(std::begin(awaryjne), std::end(awaryjne), sig) != std::end(awaryjne) ||
 	       sig == SIGABRT;
 }
 

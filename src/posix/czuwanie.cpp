@@ -25,7 +25,7 @@ sigset_t z_watku()
 	for (int sig : {SIGTTIN, SIGTTOU, SIGPIPE, SIGXFSZ})
 		if (sigismember(&zastane, sig) != 1)
 			sigaddset(&s, sig);
-	for (int sig : bledy)
+	for (int sig : awaryjne)
 		sigaddset(&s, sig);
 	return s;
 }

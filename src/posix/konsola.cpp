@@ -25,7 +25,7 @@ namespace {
 pthread_mutex_t zamek = PTHREAD_MUTEX_INITIALIZER;
 bool watek = false;        // a thread acts on the signals
 bool terminal = false;     // stdin is a terminal, as found at the start
-bool pauza = false;        // the pause wants the terminal raw
+bool surowy = false;       // the pause wants the terminal raw
 bool po_wszystkim = false; // the run is over: nothing is taken again
 
 // What the signals that came ask for, with the lock held: the terminal is
@@ -43,7 +43,7 @@ void obsluz()
 			oddaj_tryb();
 			domyslnie(sig);
 		}
-		if (!po_wszystkim && pauza)
+		if (!po_wszystkim && surowy)
 			wez_tryb();
 	}
 }
@@ -123,8 +123,8 @@ bool tryb_klawiszy(bool wlacz)
 		return false;
 	pthread_mutex_lock(&zamek);
 	obsluz();
-	pauza = wlacz && watek;
-	if (pauza) {
+	surowy = wlacz && watek;
+	if (surowy) {
 		wez_tryb();
 	} else {
 		oddaj_tryb();

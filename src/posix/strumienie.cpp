@@ -79,7 +79,7 @@ class plik : public std::streambuf {
 // Never destroyed: the streams are flushed at exit after every static
 // object of ours is gone.
 alignas(plik) unsigned char miejsce[3][sizeof(plik)];
-char wejscie[8192], wyjscie[8192], bledy[512];
+char bufor_we[8192], bufor_wy[8192], bufor_bl[512];
 
 } // namespace
 
@@ -105,9 +105,9 @@ bool doczekaj(int fd, short zdarzenie)
 
 void strumienie()
 {
-	std::cin.rdbuf(new (miejsce[0]) plik(STDIN_FILENO, wejscie, sizeof wejscie));
-	std::cout.rdbuf(new (miejsce[1]) plik(STDOUT_FILENO, wyjscie, sizeof wyjscie));
-	std::cerr.rdbuf(new (miejsce[2]) plik(STDERR_FILENO, bledy, sizeof bledy));
+	std::cin.rdbuf(new (miejsce[0]) plik(STDIN_FILENO, bufor_we, sizeof bufor_we));
+	std::cout.rdbuf(new (miejsce[1]) plik(STDOUT_FILENO, bufor_wy, sizeof bufor_wy));
+	std::cerr.rdbuf(new (miejsce[2]) plik(STDERR_FILENO, bufor_bl, sizeof bufor_bl));
 }
 
 int powod_bledu()

@@ -10,7 +10,7 @@
 // reads the terminal or changes it.
 inline constexpr int stopy[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 // Faults: the instruction that raised one cannot go on.
-inline constexpr int bledy[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+inline constexpr int awaryjne[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 // Every signal whose default action ends the process and that can be
 // caught (the real-time ones too, below).
 inline constexpr int smiertelne[] = {SIGHUP,    SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT,

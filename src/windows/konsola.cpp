@@ -83,7 +83,7 @@ BOOL WINAPI przerwij(DWORD zdarzenie)
 
 // The end of main: after a Ctrl-C that is already ending the process,
 // it waits for that.
-void wyjscie()
+void przy_koncu()
 {
 	if (InterlockedCompareExchange(&stan, zamyka, biegnie) != biegnie)
 		Sleep(INFINITE);
@@ -95,7 +95,7 @@ void konsola()
 {
 	// Refused, Ctrl-C ends the run as the system's own handler ends it,
 	// from a thread of its own at any moment: said, not hidden.
-	if (!SetConsoleCtrlHandler(przerwij, TRUE) || std::atexit(wyjscie) != 0)
+	if (!SetConsoleCtrlHandler(przerwij, TRUE) || std::atexit(przy_koncu) != 0)
 		zglos("nie mozna przejac Ctrl-C");
 }
 
