@@ -3,7 +3,6 @@
 #include "wine.h"
 
 #include <map>
-#include <stdexcept>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -83,14 +82,9 @@ const testing::Environment *const serwery_ = testing::AddGlobalTestEnvironment(n
 
 std::vector<std::string> srodowisko_wine(const pod_wine &b)
 {
-	// The entry's own prefix, named by its lock (the entries that share it
-	// run one at a time); run by hand, the build's.
-	const std::string prefiks = z_otoczenia("REKURENCJA_WINE", b.nazwa);
-	if (prefiks.rfind(b.nazwa, 0) != 0)
-		throw std::runtime_error("the Wine prefix " + prefiks + " is not for " + b.nazwa);
 	// Wine's server keeps its socket folder in TMPDIR: in the build tree,
 	// so that nothing of it is left in /tmp.
-	return {std::string("WINEPREFIX=") + WINE_PREFIX + prefiks,
+	return {std::string("WINEPREFIX=") + WINE_PREFIX + b.nazwa,
 		std::string("TMPDIR=") + WINE_PREFIX + "tmp", std::string("WINEARCH=") + b.nazwa,
 		"WINEDEBUG=-all",
 		// No Gecko or Mono, and no menu entries written for the user.
