@@ -14,11 +14,11 @@
 
 #include "kroki.h"
 #include "lancuch.h"
+#include "powloka.h"
 #include "proces.h"
+#include "stan.h"
 #include "terminal.h"
 #include "wyscigi.h"
-#include "stan.h"
-#include "powloka.h"
 
 namespace {
 
@@ -327,6 +327,11 @@ TEST(JobControl, StartedInTheBackgroundItFinishesWholeOnceBroughtBack)
 			t.pisz("3\n");
 			ASSERT_TRUE(w_pauzie(t)) << t.ekran.substr(od);
 			ASSERT_NO_FATAL_FAILURE(nacisnij(t));
+		} else {
+			// It ends by itself: a line typed before its last line end
+			// is echoed into its output by the terminal.
+			EXPECT_TRUE(t.czekaj_na("3_2 2_1 1_0 " + prompt + "\r\n", 10000, od))
+				<< t.ekran.substr(od);
 		}
 		t.pisz("echo status=$((40+$?))\n");
 		ASSERT_TRUE(t.czekaj_na("status=4", 10000, od)) << t.ekran.substr(od);
