@@ -10,7 +10,7 @@ string(REGEX REPLACE "^rekurencja \\(([0-9.]+)\\).*" "\\1" wersja "${wpis}")
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../pakiet/changelog podpis REGEX "^ -- " LIMIT_COUNT 1)
 string(REGEX REPLACE ".*>  " "" data_wydania "${podpis}")
 
-# constexpr int najwiecej_64 = 100000000, najwiecej_32 = 10000000;
+# The bounds' one line in ramka.h: "constexpr int najwiecej_64 = N, najwiecej_32 = M;".
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../src/ramka.h granice REGEX "najwiecej_64 = ")
 string(REGEX REPLACE ".*najwiecej_64 = ([0-9]+).*" "\\1" najwiecej_64 "${granice}")
 string(REGEX REPLACE ".*najwiecej_32 = ([0-9]+).*" "\\1" najwiecej_32 "${granice}")

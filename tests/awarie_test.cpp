@@ -12,9 +12,9 @@
 #include <unistd.h>
 
 #include "kroki.h"
+#include "otoczenie.h"
 #include "proces.h"
 #include "terminal.h"
-#include "otoczenie.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include <unistd.h>
 
-#include "proces.h"
 #include "otoczenie.h"
+#include "proces.h"
 
 namespace {
 

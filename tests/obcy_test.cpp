@@ -13,10 +13,10 @@
 
 #include "kroki.h"
 #include "lancuch.h"
+#include "otoczenie.h"
 #include "pomiar.h"
 #include "proces.h"
 #include "terminal.h"
-#include "otoczenie.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "archiwa.h"
 #include "lancuch.h"
+#include "otoczenie.h"
 #include "pomiar.h"
 #include "proces.h"
-#include "archiwa.h"
-#include "otoczenie.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <unistd.h>
 
 #include "budowa.h"
-#include "ponow.h"
 #include "lancuch.h"
 #include "pomiar.h"
+#include "ponow.h"
 #include "proces.h"
 
 namespace {

@@ -12,10 +12,10 @@
 
 #include "atrapa.h"
 #include "kroki.h"
-#include "przerwanie.h"
-#include "terminal.h"
 #include "otoczenie.h"
+#include "przerwanie.h"
 #include "stan.h"
+#include "terminal.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 
 #include "kroki.h"
 #include "lancuch.h"
-#include "proces.h"
-#include "terminal.h"
 #include "otoczenie.h"
+#include "proces.h"
 #include "stan.h"
+#include "terminal.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 
 #include "atrapa.h"
 #include "kroki.h"
-#include "proces.h"
-#include "terminal.h"
 #include "otoczenie.h"
 #include "powloka.h"
+#include "proces.h"
+#include "terminal.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "kroki.h"
 #include "lancuch.h"
 #include "proces.h"
-#include "terminal.h"
 #include "stan.h"
+#include "terminal.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "lancuch.h"
-#include "proces.h"
 #include "kroki.h"
+#include "lancuch.h"
 #include "ponow.h"
-#include "terminal.h"
 #include "powloka.h"
+#include "proces.h"
+#include "terminal.h"
 
 namespace {
 

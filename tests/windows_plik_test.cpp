@@ -7,9 +7,10 @@
 #include <sstream>
 #include <string>
 
-#include "proces.h"
 #include "archiwa.h"
+#include "lancuch.h"
 #include "otoczenie.h"
+#include "proces.h"
 
 namespace {
 
@@ -108,7 +109,8 @@ TEST(WindowsPakiet, HoldsOneFolderWithTheProgramAndItsTextInCRLF)
 	// What a user must know: the bound, how to start it from a command
 	// window, that any key ends the pause, how to stop it, and what a
 	// deep count shows.
-	for (const char *o : {"10000000", "cmd", "dowolny klawisz; Enter nie jest potrzebny",
+	const std::string granica = std::to_string(najwiecej_dla(32));
+	for (const char *o : {granica.c_str(), "cmd", "dowolny klawisz; Enter nie jest potrzebny",
 			      "Ctrl+C zatrzymuje", "150 MB", "Licencja: MIT"}) {
 		EXPECT_NE(tekst.find(o), std::string::npos) << "does not say: " << o;
 	}

@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include "otoczenie.h"
 #include "proces.h"
 #include "terminal.h"
-#include "otoczenie.h"
 
 struct pod_wine {
 	const char *nazwa, *loader; // nazwa is also Wine's WINEARCH

@@ -13,8 +13,8 @@
 
 #include <dirent.h>
 
-#include "proces.h"
 #include "otoczenie.h"
+#include "proces.h"
 
 namespace {
 
