@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <iostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -368,6 +369,49 @@ TEST(JobControl, AContinueWhileTheStopGivesTheTerminalBackCancelsTheStop)
 	t.pisz("k");
 	EXPECT_EQ(t.koniec(), 0) << t.ekran;
 	jak_przedtem(t.ustawienia(), przed);
+}
+
+// A measure, not a test, run by hand beside busy loops (the design
+// document gives its figures): how many stop-continue pairs sent back to
+// back (0 to 1.5 ms apart) leave the run stopped, at the reply and at the pause: testy
+// --gtest_also_run_disabled_tests --gtest_filter='DISABLED_Pary.*'
+TEST(DISABLED_Pary, StopAndContinueBackToBack)
+{
+	const int n = 1000;
+	for (const bool w_pauzie_ : {false, true}) {
+		// A job of a session's leader: a stop in an orphaned process
+		// group would be dropped by the kernel.
+		terminal t({program}, {}, false, sesja::zadanie);
+		ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
+		if (w_pauzie_) {
+			t.pisz("1\n");
+			ASSERT_TRUE(w_pauzie(t)) << t.ekran;
+		}
+		const pid_t p = t.dziecko();
+		ASSERT_GT(p, 0);
+		int zatrzymane = 0;
+		for (int i = 0; i < n; i++) {
+			// 0 to 1.5 ms apart: the continue lands anywhere in the
+			// stop's handling.
+			kill(p, SIGTSTP);
+			usleep(i % 16 * 100);
+			kill(p, SIGCONT);
+			przez(30);
+			if (czekaj_na_stan(p, false, 300))
+				continue;
+			zatrzymane++;
+			kill(p, SIGCONT);
+			ASSERT_TRUE(czekaj_na_stan(p, false)) << "not freed by a second continue";
+		}
+		std::cout << (w_pauzie_ ? "at the pause: " : "at the reply: ") << zatrzymane
+			  << " of " << n << " pairs left the run stopped\n";
+		if (!w_pauzie_) {
+			t.pisz("1\n");
+			ASSERT_TRUE(w_pauzie(t)) << t.ekran;
+		}
+		t.pisz("k");
+		EXPECT_EQ(t.koniec(), 0) << t.ekran;
+	}
 }
 
 } // namespace
