@@ -115,7 +115,7 @@ TEST(Crashes, AFaultJustAsThePauseTakesTheTerminalRawGivesItBack)
 	POTRZEBNE(GDB);
 	terminal t({"/bin/sh", "-c", "ulimit -c 0; exec \"$0\"", program}, {bez_sanitizera});
 	const termios przed = t.ustawienia();
-	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
+	ASSERT_TRUE(t.czekaj_na(przed_odpowiedzia + "\r\n")) << t.ekran;
 	const auto inne = watki(t.pid);
 	ASSERT_EQ(inne.size(), 1u) << "threads besides the first";
 	terminal g(

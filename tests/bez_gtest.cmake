@@ -15,6 +15,8 @@ endif()
 file(WRITE ${DRZEWO}/wejscie "3\n")
 execute_process(COMMAND ${DRZEWO}/rekurencja INPUT_FILE ${DRZEWO}/wejscie
 	RESULT_VARIABLE r OUTPUT_VARIABLE out)
+# Said again here on purpose: a check in CMake, beside the tests' own
+# table (lancuch.h), that the program built alone prints the same.
 set(oczekiwane "Podaj od jakiej liczby x chcesz drukowac funkcje\nx_x-1 x-1_x-2 ...\n")
 string(APPEND oczekiwane "3_2 2_1 1_0 Aby kontynuowac, nacisnij dowolny klawisz . . . \n")
 if(NOT r EQUAL 0 OR NOT out STREQUAL oczekiwane)

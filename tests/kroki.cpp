@@ -6,7 +6,7 @@
 
 void do_pauzy(terminal &t, const std::string &odpowiedz, termios *przed)
 {
-	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
+	ASSERT_TRUE(t.czekaj_na(przed_odpowiedzia + "\r\n")) << t.ekran;
 	if (przed)
 		*przed = t.ustawienia();
 	t.pisz(odpowiedz);

@@ -8,9 +8,11 @@
 
 #include "ramka.h"
 
-// The two prompt lines, and the pause's prompt, as the program writes them.
-inline const std::string prompty = "Podaj od jakiej liczby x chcesz drukowac funkcje\n"
-				   "x_x-1 x-1_x-2 ...\n";
+// The two prompt lines, and the pause's prompt, as the program writes them;
+// the last line before the reply is read, which a test waits for.
+inline const std::string przed_odpowiedzia = "x_x-1 x-1_x-2 ...";
+inline const std::string prompty =
+	"Podaj od jakiej liczby x chcesz drukowac funkcje\n" + przed_odpowiedzia + "\n";
 inline const std::string prompt = "Aby kontynuowac, nacisnij dowolny klawisz . . . ";
 
 // The program's stdout for a reply, up to the pairs and after them.

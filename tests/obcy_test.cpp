@@ -71,7 +71,7 @@ TEST_F(Obcy, OneKeyEndsThePauseAndTheTerminalComesBackAsFound)
 {
 	terminal t(obcy());
 	const termios przed = t.ustawienia();
-	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n", 30000)) << t.ekran;
+	ASSERT_TRUE(t.czekaj_na(przed_odpowiedzia + "\r\n", 30000)) << t.ekran;
 	t.pisz("3\n");
 	ASSERT_TRUE(po_parach(t, 30000)) << t.ekran;
 	ASSERT_TRUE(t.surowy()) << "waits for Enter";

@@ -41,7 +41,7 @@ TEST_P(Odmowy, ThePauseLeavesTheModeAloneAndSmallCountsStillRun)
 	argv.push_back(program);
 	terminal t(argv, {}, GetParam().nieblokujacy);
 	const termios przed = t.ustawienia();
-	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
+	ASSERT_TRUE(t.czekaj_na(przed_odpowiedzia + "\r\n")) << t.ekran;
 	t.pisz("5\n");
 	ASSERT_TRUE(po_parach(t)) << t.ekran;
 	EXPECT_NE(t.ekran.find("5_4 4_3 3_2 2_1 1_0 "), std::string::npos) << t.ekran;
@@ -154,7 +154,7 @@ TEST(NoThread, AFaultsSignalTheParentIgnoredStaysIgnoredFromOutside)
 			    program},
 			   {bez_sanitizera});
 		const termios przed = t.ustawienia();
-		ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
+		ASSERT_TRUE(t.czekaj_na(przed_odpowiedzia + "\r\n")) << t.ekran;
 		t.pisz("5\n");
 		ASSERT_TRUE(po_parach(t)) << t.ekran;
 		kill(t.pid, sig);
@@ -170,7 +170,7 @@ TEST(NoThread, WithNoThreadCtrlCAtTheReplyEndsTheRunAtOnce)
 {
 	terminal t({z_otoczenia("REKURENCJA_ODMOWY", ODMOWY), "watki", program});
 	const termios przed = t.ustawienia();
-	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
+	ASSERT_TRUE(t.czekaj_na(przed_odpowiedzia + "\r\n")) << t.ekran;
 	EXPECT_EQ(t.koniec(200), -1) << t.ekran;
 	t.pisz("\x03");
 	const int status = t.koniec(2000);

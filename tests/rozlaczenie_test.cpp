@@ -39,7 +39,7 @@ TEST_P(Rozlaczenie, AHangUpEndsTheRunBySighupOrAtOnceWhereItIsIgnored)
 	if (bez_hup)
 		argv = {"/bin/sh", "-c", "trap '' HUP; exec \"$0\"", program};
 	terminal t(argv);
-	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
+	ASSERT_TRUE(t.czekaj_na(przed_odpowiedzia + "\r\n")) << t.ekran;
 	if (kiedy == chwila::pauza) {
 		t.pisz("1\n");
 		ASSERT_TRUE(w_pauzie(t)) << t.ekran;
@@ -72,7 +72,7 @@ TEST(HangUp, AHangUpWhoseSighupComesLateStillEndsTheRunByIt)
 	for (const bool w_pauzie : {false, true}) {
 		SCOPED_TRACE(w_pauzie ? "at the pause" : "in the descent");
 		terminal t({program}, {}, false, sesja::zadanie_pozny_hup);
-		ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
+		ASSERT_TRUE(t.czekaj_na(przed_odpowiedzia + "\r\n")) << t.ekran;
 		t.pisz(w_pauzie ? "1\n" : "10000000\n");
 		ASSERT_TRUE(w_pauzie ? po_parach(t) : t.czekaj_na("9990000_", 30000))
 			<< t.ekran.substr(0, 300);
@@ -122,7 +122,7 @@ TEST(HangUp, ATerminalTakenAwayWithSighupIgnoredIsNoEndOfInput)
 			return stat(na_stdout.c_str(), &s) == 0 ? s.st_size : -1;
 		};
 		ASSERT_TRUE(t.czekaj_az([&] {
-			return ekran().find("x_x-1 x-1_x-2 ...") != std::string::npos;
+			return ekran().find(przed_odpowiedzia) != std::string::npos;
 		})) << ekran();
 		if (w.kiedy == chwila::pauza) {
 			t.pisz("1\n");

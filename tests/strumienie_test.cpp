@@ -44,7 +44,7 @@ TEST_P(NieBlokujacy, TheRunWaitsForTheReplyTheOutputAndTheKeyAsOnABlockingOne)
 	terminal t(argv);
 	// Far more than the terminal holds at once.
 	const int x = 20000;
-	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
+	ASSERT_TRUE(t.czekaj_na(przed_odpowiedzia + "\r\n")) << t.ekran;
 	if (kiedy == chwila::odpowiedz) {
 		przelacz_zatrzymany(t);
 		EXPECT_EQ(t.koniec(300), -1) << "did not wait for the reply: " << t.ekran;

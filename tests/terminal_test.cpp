@@ -115,7 +115,7 @@ TEST(Terminal, TypedAheadTheFirstKeyEndsThePauseAndTheRestIsDropped)
 {
 	terminal t({program});
 	const termios przed = t.ustawienia();
-	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
+	ASSERT_TRUE(t.czekaj_na(przed_odpowiedzia + "\r\n")) << t.ekran;
 	// The reply and a command for the shell, typed before the pause.
 	t.pisz("3\nls -l\n");
 	EXPECT_EQ(t.koniec(), 0) << t.ekran;
@@ -130,7 +130,7 @@ TEST(Terminal, ANonBlockingTerminalStillWaitsAndTakesTheWholeOutput)
 	// Taken before the program starts: it may change them at once.
 	const int flagi = t.zastane_flagi;
 	ASSERT_TRUE(flagi & O_NONBLOCK);
-	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
+	ASSERT_TRUE(t.czekaj_na(przed_odpowiedzia + "\r\n")) << t.ekran;
 	EXPECT_EQ(t.koniec(300), -1) << "did not wait for the reply: " << t.ekran;
 	// Far more than the terminal holds at once.
 	const int x = 30000;

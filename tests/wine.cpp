@@ -126,7 +126,7 @@ void przygotuj(const pod_wine &b)
 
 void do_odpowiedzi(terminal &t)
 {
-	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...", 60000)) << t.ekran;
+	ASSERT_TRUE(t.czekaj_na(przed_odpowiedzia, 60000)) << t.ekran;
 	// Wine's console reads the terminal raw; typed before that, Enter
 	// would reach it as a line feed.
 	ASSERT_TRUE(t.surowy()) << "Wine made no console of the terminal";
@@ -134,14 +134,15 @@ void do_odpowiedzi(terminal &t)
 
 std::string nie_uruchomiony(terminal &t)
 {
-	const char prompt[] = "x_x-1 x-1_x-2 ...", nie_ma[] = "Can't recognize";
+	const char nie_ma[] = "Can't recognize";
 	t.czekaj_az(
 		[&] {
-			return t.ekran.find(prompt) != std::string::npos ||
+			return t.ekran.find(przed_odpowiedzia) != std::string::npos ||
 			       t.ekran.find(nie_ma) != std::string::npos;
 		},
 		60000);
-	if (t.ekran.find(prompt) != std::string::npos || t.ekran.find(nie_ma) == std::string::npos)
+	if (t.ekran.find(przed_odpowiedzia) != std::string::npos ||
+	    t.ekran.find(nie_ma) == std::string::npos)
 		return "";
 	std::string w = "cmd did not find the program (9009): ";
 	return w += t.ekran.substr(t.ekran.find(nie_ma), 200);

@@ -37,7 +37,7 @@ TEST(JobControl, StoppedAtTheReplyItStillReadsTheNumberAfterwards)
 {
 	terminal t(bash);
 	t.pisz(polecenie + "\n");
-	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
+	ASSERT_TRUE(t.czekaj_na(przed_odpowiedzia + "\r\n")) << t.ekran;
 	zatrzymaj(t);
 	t.pisz("fg\n");
 	ASSERT_TRUE(t.czekaj_na(program, 10000, t.ekran.find("Stopped"))) << t.ekran;
@@ -89,7 +89,7 @@ TEST_P(Powloki, APauseReachedInTheBackgroundLeavesTheTerminalToTheShell)
 {
 	terminal t(GetParam());
 	t.pisz(polecenie + "\n");
-	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
+	ASSERT_TRUE(t.czekaj_na(przed_odpowiedzia + "\r\n")) << t.ekran;
 	const termios przed = t.ustawienia();
 	// A long output, stopped and sent on in the background.
 	t.pisz("1000000\n");
@@ -275,7 +275,7 @@ TEST(JobControl, WithToStopARunSentToTheBackgroundStopsAtItsNextWrite)
 {
 	terminal t(bash);
 	t.pisz("stty tostop; " + polecenie + "\n");
-	ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
+	ASSERT_TRUE(t.czekaj_na(przed_odpowiedzia + "\r\n")) << t.ekran;
 	t.pisz("30000000\n");
 	ASSERT_TRUE(t.czekaj_na("29999000_", 30000)) << t.ekran.substr(0, 300);
 	ASSERT_NO_FATAL_FAILURE(zatrzymaj(t));
@@ -338,7 +338,7 @@ TEST(JobControl, StartedInTheBackgroundItFinishesWholeOnceBroughtBack)
 		ASSERT_TRUE(t.czekaj_na("status=4", 10000, od)) << t.ekran.substr(od);
 		const std::string po = t.ekran.substr(od);
 		EXPECT_NE(po.find("status=40"), std::string::npos) << po;
-		EXPECT_NE(t.ekran.find("x_x-1 x-1_x-2 ...\r\n"), std::string::npos) << t.ekran;
+		EXPECT_NE(t.ekran.find(przed_odpowiedzia + "\r\n"), std::string::npos) << t.ekran;
 		EXPECT_NE(po.find("3_2 2_1 1_0 " + prompt + "\r\n"), std::string::npos) << po;
 		EXPECT_EQ(t.ekran.find("rekurencja:"), std::string::npos) << t.ekran;
 		wyjdz(t);
@@ -382,7 +382,7 @@ TEST(DISABLED_Pary, StopAndContinueBackToBack)
 		// A job of a session's leader: a stop in an orphaned process
 		// group would be dropped by the kernel.
 		terminal t({program}, {}, false, sesja::zadanie);
-		ASSERT_TRUE(t.czekaj_na("x_x-1 x-1_x-2 ...\r\n")) << t.ekran;
+		ASSERT_TRUE(t.czekaj_na(przed_odpowiedzia + "\r\n")) << t.ekran;
 		if (w_pauzie_) {
 			t.pisz("1\n");
 			ASSERT_TRUE(w_pauzie(t)) << t.ekran;

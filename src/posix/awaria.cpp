@@ -1,23 +1,19 @@
 // A fault's handler, the one that acts, and the installing of every
 // handler (sygnaly.cpp has the one that records).
-#include "posix/sygnaly.h"
+#include "posix/lapanie.h"
 
 #include <algorithm>
 #include <iterator>
 
 #include <unistd.h>
 
+#include "posix/tryb.h"
+
 namespace {
 
 sigset_t ignorowane; // left ignored or blocked by the parent: from outside, no more
-void (*ratuj)();
 
 } // namespace
-
-void przy_awarii(void (*r)())
-{
-	ratuj = r;
-}
 
 // A fault has no ordinary code to return to, and on the thread that acts on
 // signals nothing else would: the one handler that acts. The terminal is

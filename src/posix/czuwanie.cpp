@@ -8,6 +8,8 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include "posix/lapanie.h"
+
 namespace {
 
 sigset_t nasze;   // the signals whose handler is ours
@@ -106,7 +108,7 @@ bool nasz(int sig)
 	return sigismember(&nasze, sig) == 1;
 }
 
-int czuwaj(void (*f)(), void (*ratuj)(), const sigset_t &maska)
+int czuwaj(void (*f)(), const sigset_t &maska)
 {
 	dzialaj = f;
 	zastane = maska;
@@ -120,7 +122,7 @@ int czuwaj(void (*f)(), void (*ratuj)(), const sigset_t &maska)
 	// before the record knows where to wake and which end the run.
 	if (odmowiony == 0) {
 		odmowiony = przejmij(konczace);
-		zapisuj(potok[1], ratuj, konczace);
+		zapisuj(potok[1], konczace);
 	}
 	pthread_t t;
 	if (odmowiony == 0 && pthread_create(&t, nullptr, czuwanie, nullptr) != 0)

@@ -77,9 +77,8 @@ void konsola()
 	terminal = isatty(STDIN_FILENO);
 	// Without the handler at exit nothing would give the terminal back:
 	// then it is never taken.
-	const int odmowiony = std::atexit(na_koniec) == 0
-				      ? czuwaj([] { pod_zamkiem(obsluz); }, ratuj, maska)
-				      : -1;
+	const int odmowiony =
+		std::atexit(na_koniec) == 0 ? czuwaj([] { pod_zamkiem(obsluz); }, maska) : -1;
 	watek = odmowiony == 0;
 	// Nothing would give a raw terminal back after a signal: the pause
 	// leaves the mode as it is, and its key comes with Enter.

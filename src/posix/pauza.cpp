@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "konsola.h"
-#include "posix/doczekaj.h"
+#include "posix/deskryptor.h"
 
 bool czekaj_na_klawisz()
 {

@@ -4,7 +4,6 @@
 // error, only a wait. The file status flags are never changed here, so
 // they are always as the other program left them.
 #include "strumienie.h"
-#include "posix/doczekaj.h"
 
 #include <cerrno>
 #include <ios>
@@ -14,6 +13,8 @@
 
 #include <poll.h>
 #include <unistd.h>
+
+#include "posix/deskryptor.h"
 
 namespace {
 
@@ -82,26 +83,6 @@ alignas(plik) unsigned char miejsce[3][sizeof(plik)];
 char bufor_we[8192], bufor_wy[8192], bufor_bl[512];
 
 } // namespace
-
-bool zerwany(int fd)
-{
-	const int blad = errno;
-	if (!isatty(fd) && errno == EIO)
-		return true;
-	errno = blad;
-	return false;
-}
-
-bool doczekaj(int fd, short zdarzenie)
-{
-	if (errno != EAGAIN && errno != EWOULDBLOCK)
-		return false;
-	pollfd p = {fd, zdarzenie, 0};
-	int n;
-	while ((n = poll(&p, 1, -1)) < 0 && errno == EINTR) {
-	}
-	return n > 0;
-}
 
 void strumienie()
 {

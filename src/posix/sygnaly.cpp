@@ -10,6 +10,8 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include "posix/lapanie.h"
+
 namespace {
 
 std::atomic<bool> przyszedl[NSIG];
@@ -47,10 +49,9 @@ extern "C" void zapisz(int sig)
 	errno = blad;
 }
 
-void zapisuj(int b, void (*r)(), const sigset_t &s)
+void zapisuj(int b, const sigset_t &s)
 {
 	budzik = b;
-	przy_awarii(r);
 	konczace = s;
 }
 
