@@ -119,11 +119,11 @@ TEST_P(Wine, AControlEventEndsARunWhoseOutputNobodyReads)
 		ASSERT_TRUE(skonczyl) << "still running 10 s after the event: " << z.out << z.err;
 		// STATUS_CONTROL_C_EXIT, 0xC000013A, as Wine ends its process.
 		EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0x3a) << status;
-		const auto ms = z.out.find("koniec ");
-		ASSERT_NE(ms, std::string::npos) << z.out << z.err;
-		std::cout << "[ koniec   ] " << std::atol(z.out.c_str() + ms + 7)
-			  << " ms after the event\n";
-		EXPECT_LT(std::atol(z.out.c_str() + ms + 7), rozciagnij(1000)) << z.out;
+		const auto koniec = z.out.find("koniec ");
+		ASSERT_NE(koniec, std::string::npos) << z.out << z.err;
+		const long ms = std::atol(z.out.c_str() + koniec + 7);
+		std::cout << "[ koniec   ] " << ms << " ms after the event\n";
+		EXPECT_LT(ms, rozciagnij(1000)) << z.out;
 		fcntl(wy[0], F_SETFL, O_NONBLOCK);
 		for (ssize_t n; (n = read(wy[0], b, sizeof b)) > 0;)
 			przeczytane.append(b, static_cast<std::size_t>(n));

@@ -373,8 +373,8 @@ TEST(JobControl, AContinueWhileTheStopGivesTheTerminalBackCancelsTheStop)
 
 // A measure, not a test, run by hand beside busy loops (the design
 // document gives its figures): how many stop-continue pairs sent back to
-// back (0 to 1.5 ms apart) leave the run stopped, at the reply and at the pause: testy
-// --gtest_also_run_disabled_tests --gtest_filter='DISABLED_Pary.*'
+// back (0 to 1.5 ms apart) leave the run stopped, at the reply and at the
+// pause: testy --gtest_also_run_disabled_tests --gtest_filter='DISABLED_Pary.*'
 TEST(DISABLED_Pary, StopAndContinueBackToBack)
 {
 	const int n = 1000;
@@ -394,7 +394,7 @@ TEST(DISABLED_Pary, StopAndContinueBackToBack)
 			// 0 to 1.5 ms apart: the continue lands anywhere in the
 			// stop's handling.
 			kill(p, SIGTSTP);
-			usleep(i % 16 * 100);
+			odczekaj_us(i % 16 * 100);
 			kill(p, SIGCONT);
 			przez(30);
 			if (czekaj_na_stan(p, false, 300))
